@@ -1,0 +1,129 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "device_link/HidChannel.h"
+#include "platform/Clock.h"
+
+namespace omni {
+
+// Result codes of device operations.
+enum Result : int {
+    kResultOk = 1,
+    kResultNotOpen = 0,  // port not open, or reading the answer failed
+    kResultWriteFailed = -1,
+    kResultReceiverNoLink = -101,
+    kResultStatusFF = -102,
+    kResultStatusFE = -103,
+    kResultRefused = -201,
+};
+
+// Command codes of the report protocol.
+enum Command : uint8_t {
+    kCmdBeginConfig = 0x01,
+    kCmdEndConfig = 0x02,
+    kCmdReadDeviceInfo = 0x03,
+    kCmdReadParameters = 0x05,
+    kCmdWriteParameters = 0x06,
+    kCmdReadKeyTable = 0x07,
+    kCmdWriteKeyTable = 0x09,
+    kCmdReadColourPage = 0x0A,
+    kCmdWriteColourPage = 0x0B,
+    kCmdStreamLightFrame = 0x12,
+    kCmdWriteMacroData = 0x15,
+    kCmdWriteShootData = 0x17,
+    kCmdReadStatus = 0x1A,
+    kCmdReadKeyLedMap = 0x1B,
+    kCmdResumeLighting = 0x1C,
+    kCmdQueryReceiverLink = 0xAA,
+};
+
+constexpr size_t kPacketSize = 64;
+constexpr size_t kDeviceInfoSize = 34;
+
+// The protocol object of one product: its cable and receiver channels, the
+// transport in use and one operation per command.
+//
+// Contract:
+// - Every command returns a Result: it fails with 0 and no traffic while the
+//   port is not open, stops a chunked transfer at the first packet that is
+//   not a success, and never retries.
+// - Packets of one command never overlap packets of another: configuration
+//   commands hold the command lock, lighting commands (0x0A, 0x0B, 0x12) the
+//   stream lock, and every write and answer read holds the exchange lock,
+//   which also guards opening, closing and switching the channels.
+// - Every packet and answer is dumped to the debug output as "命令"/"返回"
+//   and two hexadecimal lines, except the lighting stream, which is quiet and
+//   drops a chunk (writing "放弃灯光数据") while another exchange is busy.
+class CommandPort {
+public:
+    explicit CommandPort(HidBackend& backend, Clock& clock = SystemClock::Instance());
+    ~CommandPort();
+
+    // Low level.
+    int Exchange(const uint8_t* request, size_t requestLength, uint8_t* answer,
+                 size_t answerLength);
+    int ExchangeQuiet(const uint8_t* request, size_t requestLength, uint8_t* answer,
+                      size_t answerLength);
+    void SetTransport(int mode);  // 2 receiver, anything else cable
+    bool SetTableSize(uint16_t bytes);
+    uint16_t TableSize() const { return tableSize_; }
+    uint8_t MaxPayload() const { return maxPayload_; }
+    bool OnReceiver() const { return receiver_; }
+    void SetOnReceiver(bool receiver) { receiver_ = receiver; }
+    bool IsOpen() const { return open_; }
+    void SetOpen(bool open) { open_ = open; }
+    bool IsBusy() const { return busy_; }
+    bool SyncLighting() const { return syncLighting_; }
+    void SetSyncLighting(bool on) { syncLighting_ = on; }
+
+    HidChannel& CableChannel() { return cable_; }
+    HidChannel& ReceiverChannel() { return receiverChannel_; }
+    std::mutex& ExchangeLock() { return exchangeLock_; }
+    std::mutex& ReceiverChannelLock() { return receiverChannelLock_; }
+    std::mutex& CommandLock() { return commandLock_; }
+    std::mutex& StreamLock() { return streamLock_; }
+
+    // Commands.
+    int BeginConfig();
+    int EndConfig();
+    int ReadDeviceInfo(uint8_t* out /* kDeviceInfoSize bytes */);
+    int ReadParameters(uint8_t* out, size_t count, uint16_t base);
+    int WriteParameters(const uint8_t* data, size_t count, uint16_t base);
+    int ReadKeyTable(uint8_t* out /* TableSize() bytes */);
+    int WriteKeyTable(const uint8_t* data, int bank);
+    int ReadColourPage(uint8_t* out, size_t count, int page, int pageSize);
+    int WriteColourPage(const uint8_t* data, size_t count, int page, int pageSize);
+    int StreamLightFrame(const uint8_t* data, size_t count);
+    int WriteMacroData(const uint8_t* data, size_t count);
+    int WriteShootData(const uint8_t* data, size_t count);
+    int ReadStatus(uint8_t* out, size_t count, uint16_t offset);
+    int ReadKeyLedMap(uint8_t* out /* TableSize() / 3 bytes */);
+    int ResumeLighting();
+    bool QueryReceiverLink();
+
+    // Fills bytes 1-2 of a 64-byte request with the checksum of bytes 3-63.
+    static void SetChecksum(uint8_t* packet);
+
+private:
+    HidBackend& backend_;
+    Clock& clock_;
+    uint16_t tableSize_ = 512;
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> open_{false};
+    std::atomic<bool> syncLighting_{false};
+    HidChannel cable_;
+    HidChannel receiverChannel_;
+    std::mutex exchangeLock_;
+    std::mutex receiverChannelLock_;
+    std::mutex commandLock_;
+    std::mutex streamLock_;
+    std::atomic<bool> receiver_{false};
+    std::atomic<uint8_t> maxPayload_{24};
+    std::atomic<int> timeoutMs_{1000};
+};
+
+}  // namespace omni

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace omni {
+
+class UiControl;
+
+// One control notification: its type ("click", "selectchanged", ...), the
+// control that sent it and two parameters.
+struct TNotifyUI {
+    std::string sType;
+    UiControl* pSender = nullptr;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+};
+
+// Receives the notifications of a window's controls.
+class INotifyUI {
+public:
+    virtual ~INotifyUI() = default;
+    virtual void Notify(TNotifyUI& msg) = 0;
+};
+
+// 32-bit colour with alpha in the high byte, as the skin writes it (0xFF0099FF).
+using Argb = uint32_t;
+
+// One element of a list or combo.
+struct ListItemSpec {
+    std::string text;
+    std::string userData;
+    bool textIsKey = false;  // the text is a language key
+    bool visible = true;
+    int height = 30;
+};
+
+// A control of the skin as the core sees it: found by name, read and changed
+// through this interface, so core logic never touches the widget toolkit.
+//
+// Contract: every call is made on the user-interface thread. Controls belong
+// to their window; a pointer stays valid for the window's life. Operations
+// that do not apply to a control's kind do nothing and getters return the
+// neutral value (empty text, 0, -1 for a selection, null for a child).
+// Setters never raise notifications unless they say so.
+class UiControl {
+public:
+    virtual ~UiControl() = default;
+
+    // Identity.
+    virtual std::string GetName() const = 0;
+    virtual std::string GetClass() const = 0;  // skin class: "Button", "Option", "DeviceKeyButton"...
+    virtual std::string GetUserData() const { return {}; }
+    virtual void SetUserData(const std::string&) {}
+
+    // Tree. Children are in layout order; FindSubControl searches the whole
+    // subtree, depth first, comparing names without regard to case.
+    virtual UiControl* GetParent() const { return nullptr; }
+    virtual int GetCount() const { return 0; }
+    virtual UiControl* GetItemAt(int) const { return nullptr; }
+    virtual int GetItemIndex(const UiControl*) const { return -1; }
+    virtual UiControl* FindSubControl(std::string_view name) = 0;
+    // Containers take ownership of a control built by a UiBuilder.
+    virtual bool Add(UiControl*) { return false; }
+    virtual bool RemoveAt(int) { return false; }
+    virtual void RemoveAll() {}
+
+    // Common state.
+    virtual bool IsVisible() const { return false; }
+    virtual void SetVisible(bool) {}
+    virtual bool IsEnabled() const { return false; }
+    virtual void SetEnabled(bool) {}
+    virtual std::string GetText() const { return {}; }
+    virtual void SetText(const std::string&) {}
+    // Shows the language text of a key and follows language changes.
+    virtual void SetTextKey(const std::string&) {}
+    virtual std::string GetTextKey() const { return {}; }
+    virtual void SetToolTip(const std::string&) {}
+    virtual Argb GetBkColor() const { return 0; }
+    virtual void SetBkColor(Argb) {}
+    // Skin attributes by name: "bkimage", "foreimage", "normalimage",
+    // "selectedimage", "hotimage" and the others the skin defines.
+    virtual void SetAttribute(std::string_view, std::string_view) {}
+    virtual std::string GetAttribute(std::string_view) const { return {}; }
+    virtual void SetFocus() {}
+    virtual void Invalidate() {}
+
+    // Options and check boxes.
+    virtual bool IsSelected() const { return false; }
+    virtual void SetSelected(bool, bool /*notify*/ = false) {}
+
+    // Sliders, progress bars and number edits.
+    virtual int GetValue() const { return 0; }
+    virtual void SetValue(int) {}
+    virtual int GetMinValue() const { return 0; }
+    virtual int GetMaxValue() const { return 0; }
+    virtual void SetMinValue(int) {}
+    virtual void SetMaxValue(int) {}
+
+    // Lists, combos and tab layouts (a tab layout's items are its pages).
+    virtual int GetCurSel() const { return -1; }
+    virtual bool SelectItem(int, bool /*notify*/ = false) { return false; }
+    virtual UiControl* AddListItem(const ListItemSpec&) { return nullptr; }
+
+    // Colour palettes.
+    virtual Argb GetSelectColor() const { return 0; }
+    virtual void SetSelectColor(Argb) {}
+
+    // Device key buttons.
+    virtual void SetLight(uint32_t /*rgb*/, int /*level*/, bool /*on*/) {}
+    virtual bool IsAreaSelected() const { return false; }
+    virtual void SetAreaSelected(bool) {}
+    virtual void SetKeySetHidden(bool) {}
+    virtual bool IsKeySetHidden() const { return true; }
+};
+
+// Builds control trees from the skin's layout files.
+//
+// Contract: Create() returns the root of a new tree that nobody owns until it
+// is added to a container, or null when the file is missing or malformed (a
+// debug-output line then names the file).
+class UiBuilder {
+public:
+    virtual ~UiBuilder() = default;
+    virtual UiControl* Create(std::string_view layoutFile) = 0;
+};
+
+}  // namespace omni

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace omni {
+
+// Stored JSON files: read whole, written whole in the styled layout.
+//
+// Contract:
+// - ReadJsonFile() never fails: a missing, empty or unparsable file reads as a
+//   null document. A UTF-8 byte-order mark is skipped; comments are kept.
+// - FormatJson() gives the stored layout: three-space indent, object members
+//   in byte order of their keys, CR LF line ends, one final line end.
+// - WriteJsonFile() replaces the file atomically (a temporary file beside it,
+//   then a rename), so a failed or interrupted write leaves the old file as it
+//   was. Returns false when nothing was written.
+Json::Value ReadJsonFile(const std::filesystem::path& path);
+std::string FormatJson(const Json::Value& document);
+bool WriteJsonFile(const std::filesystem::path& path, const Json::Value& document);
+
+// Parses text the way ReadJsonFile() does; null when it does not parse.
+Json::Value ParseJson(std::string_view text);
+
+// Writes bytes atomically, as WriteJsonFile() does.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Typed readers with the stored files' defaults: a missing or null key (or a
+// key of another type) reads as 0, false or empty; a flag is 1 for any
+// non-zero number; narrowing to a field keeps the low bits.
+namespace JsonRead {
+int64_t Number(const Json::Value& node, const char* key);
+int64_t Number(const Json::Value& value);
+uint8_t U8(const Json::Value& node, const char* key);
+uint16_t U16(const Json::Value& node, const char* key);
+int32_t I32(const Json::Value& node, const char* key);
+uint8_t Flag(const Json::Value& node, const char* key);
+std::string String(const Json::Value& node, const char* key);
+// The array under key, or an empty array.
+const Json::Value& Array(const Json::Value& node, const char* key);
+// node[key] when node is an object holding it, else null.
+const Json::Value& Member(const Json::Value& node, const char* key);
+// node[index] when node is an array long enough, else null.
+const Json::Value& Element(const Json::Value& node, Json::ArrayIndex index);
+}  // namespace JsonRead
+
+}  // namespace omni
