@@ -16,7 +16,10 @@ function(omni_test_program name)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS "${OMNI_TEST_LABELS}" ENVIRONMENT "${OMNI_TEST_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "${OMNI_TEST_ENVIRONMENT}")
+  # A list of labels does not survive test discovery's PROPERTIES; the folder's
+  # LABELS property reaches every test discovered in it.
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${OMNI_TEST_LABELS})
 endfunction()
 
 # A test program of core code: it must link no Qt, which core_links_no_qt checks.

@@ -76,7 +76,7 @@ public:
     void SetOnReceiver(bool receiver) { receiver_ = receiver; }
     bool IsOpen() const { return open_; }
     void SetOpen(bool open) { open_ = open; }
-    bool IsBusy() const { return busy_; }
+    bool IsBusy() const { return busy_ > 0; }
     bool SyncLighting() const { return syncLighting_; }
     void SetSyncLighting(bool on) { syncLighting_ = on; }
 
@@ -109,10 +109,17 @@ public:
     static void SetChecksum(uint8_t* packet);
 
 private:
-    HidBackend& backend_;
+    int Transact(const uint8_t* request, size_t requestLength, uint8_t* answer, size_t answerLength,
+                 bool dump);
+    // The chunk loop: `total` bytes from `data` (writes) or into `out` (reads)
+    // at base + position, `chunk` bytes a packet, each exchanged under `lock`.
+    int Transfer(uint8_t command, const uint8_t* data, uint8_t* out, size_t total, uint32_t base,
+                 size_t chunk, std::mutex* lock, bool stream);
+    int SendEmpty(uint8_t command);
+
     Clock& clock_;
-    uint16_t tableSize_ = 512;
-    std::atomic<bool> busy_{false};
+    std::atomic<uint16_t> tableSize_{512};
+    std::atomic<int> busy_{0};  // exchanges in progress
     std::atomic<bool> open_{false};
     std::atomic<bool> syncLighting_{false};
     HidChannel cable_;
@@ -123,7 +130,6 @@ private:
     std::mutex streamLock_;
     std::atomic<bool> receiver_{false};
     std::atomic<uint8_t> maxPayload_{24};
-    std::atomic<int> timeoutMs_{1000};
 };
 
 }  // namespace omni

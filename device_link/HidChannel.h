@@ -72,7 +72,10 @@ public:
     void Close();
     bool IsOpen() const;
 
-    bool Read(uint8_t* buffer, size_t length, size_t* transferred, int timeoutMs);
+    // `cancel`, when given, ends the read like a Close() would once it is set
+    // (a notification thread passes its stop event).
+    bool Read(uint8_t* buffer, size_t length, size_t* transferred, int timeoutMs,
+              Event* cancel = nullptr);
     bool Write(const uint8_t* buffer, size_t length, size_t* transferred, int timeoutMs);
     bool SetOutputReport(const uint8_t* report, size_t length);
     bool DecodeInput(const uint8_t* report, size_t length);
@@ -83,7 +86,8 @@ public:
     uint16_t CollectionNumber() const { return collectionNumber_; }
     std::string Path() const;
     const std::vector<HidDataItem>& InputItems() const { return inputItems_; }
-    // The first usage of the first input data item: a device's notification code.
+    // The first usage of the first input data item: a device's notification
+    // code. 0 when that item is a value or holds no usage.
     uint16_t FirstInputUsage() const;
 
     // Enumeration (discovery channel only).

@@ -1,0 +1,113 @@
+#include "device_link/DiscoveryThread.h"
+
+#include <algorithm>
+
+#include "platform/DebugOutput.h"
+
+namespace omni {
+
+namespace {
+
+constexpr int kPassIntervalMs = 100;
+
+// The four identity fields a path names.
+bool SamePathFields(const DeviceRecord& a, const DeviceRecord& b) {
+    return a.VendorId == b.VendorId && a.ProductId == b.ProductId &&
+           a.InterfaceNumber == b.InterfaceNumber && a.CollectionNumber == b.CollectionNumber;
+}
+
+// The path fields plus what opening the interface tells.
+bool SameInterface(const DeviceRecord& a, const DeviceRecord& b) {
+    return SamePathFields(a, b) && a.UsagePage == b.UsagePage && a.Usage == b.Usage;
+}
+
+}  // namespace
+
+DiscoveryThread::DiscoveryThread(HidBackend& backend, DeviceRecordList& slots, MessageLoop& loop,
+                                 MessageSink sink, uint32_t firstScanMessage)
+    : backend_(backend),
+      slots_(slots),
+      loop_(loop),
+      sink_(std::move(sink)),
+      firstScanMessage_(firstScanMessage),
+      probe_(backend) {}
+
+DiscoveryThread::~DiscoveryThread() {
+    if (thread_.IsRunning()) thread_.Stop(1000);
+}
+
+void DiscoveryThread::Start() {
+    if (thread_.IsRunning()) thread_.Stop(1000);
+    firstScan_ = true;
+    thread_.Start([this](Event& stop) {
+        while (!stop.IsSet()) {
+            if (!RunPass(stop)) return;  // listing failed: no more arrivals or losses this run
+            stop.Wait(kPassIntervalMs);
+        }
+        DebugOutput::Write("抓取设备线程设定退出");
+    });
+}
+
+WorkerThread::StopResult DiscoveryThread::Stop(int timeoutMs) {
+    return thread_.Stop(timeoutMs);
+}
+
+bool DiscoveryThread::RunPass(Event& stop) {
+    bool anyFree = false;
+    for (size_t i = 0; i < slots_.size() && !anyFree; ++i)
+        anyFree = slots_.IsFree(i);
+
+    if (anyFree) {
+        if (!probe_.Enumerate()) return false;
+        while (std::optional<std::string> path = probe_.NextPath()) {
+            DeviceRecord probe;
+            probe.VendorId = ParseVendorId(*path);
+            probe.ProductId = ParseProductId(*path);
+            probe.InterfaceNumber = ParseInterfaceNumber(*path);
+            probe.CollectionNumber = ParseCollectionNumber(*path);
+
+            // Only a path that could fill a free slot is ever opened.
+            bool candidate = false;
+            for (size_t i = 0; i < slots_.size() && !candidate; ++i) {
+                candidate = slots_.IsFree(i) && SamePathFields(slots_.Get(i), probe);
+            }
+            if (!candidate || !probe_.Open(*path, true, false, true, false)) continue;
+
+            probe.VendorId = probe_.Attributes().VendorID;
+            probe.ProductId = probe_.Attributes().ProductID;
+            probe.UsagePage = probe_.Capabilities().UsagePage;
+            probe.Usage = probe_.Capabilities().Usage;
+
+            const auto& table = SupportedInterfaces();
+            const auto row = std::find_if(table.begin(), table.end(), [&](const DeviceRecord& r) {
+                return SameInterface(r, probe);
+            });
+            if (row != table.end()) {
+                probe.DeviceType = row->DeviceType;
+                probe.LinkKind = row->LinkKind;
+                for (size_t i = 0; i < slots_.size(); ++i) {
+                    if (!slots_.IsFree(i) || !SameInterface(slots_.Get(i), probe)) continue;
+                    slots_.Bind(i, *path);
+                    loop_.Send([this, i] { sink_(WM_DEVICE_ARRIVED, i, 0); }, &stop);
+                    break;
+                }
+            }
+            probe_.Close();
+        }
+        if (firstScan_) {
+            firstScan_ = false;
+            loop_.Post([sink = sink_, message = firstScanMessage_] { sink(message, 0, 0); });
+        }
+        probe_.ReleasePaths();
+    }
+
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_.IsBound(i)) continue;
+        if (backend_.IsPresent(slots_.PathOf(i))) continue;
+        slots_.Free(i);
+        loop_.Send([this, i] { sink_(WM_DEVICE_LOST, i, 0); }, &stop);
+    }
+    return true;
+}
+
+}  // namespace omni
