@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -38,7 +39,13 @@ Json::Value ParseJson(std::string_view text) {
     if (text.empty()) return Json::Value();
     Json::Value root;
     Json::Reader reader;
-    if (!reader.parse(text.data(), text.data() + text.size(), root, true)) return Json::Value();
+    // The reader throws on nesting beyond its depth limit; such a text is as
+    // unreadable as any other broken one.
+    try {
+        if (!reader.parse(text.data(), text.data() + text.size(), root, true)) return Json::Value();
+    } catch (const std::exception&) {
+        return Json::Value();
+    }
     return root;
 }
 

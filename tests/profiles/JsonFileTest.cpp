@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "tests/support/TestSupport.h"
 
@@ -54,9 +54,10 @@ TEST(JsonFile, ReadsWhatItWroteAndAcceptsEitherLineEnd) {
 TEST(JsonFile, TextIsStoredAsUtf8AndEveryStringRoundTrips) {
     test::TempDir dir;
     Json::Value doc;
-    const char* texts[] = {"键盘", "quote \" and backslash \\", "\\u00e9 stays text", "tab\tctl\x01",
-                           "emoji \xF0\x9F\x8E\xAE", "é"};
-    for (const char* t : texts) doc.append(t);
+    const char* texts[] = {"键盘",         "quote \" and backslash \\", "\\u00e9 stays text",
+                           "tab\tctl\x01", "emoji \xF0\x9F\x8E\xAE",    "é"};
+    for (const char* t : texts)
+        doc.append(t);
     ASSERT_TRUE(WriteJsonFile(dir / "t.json", doc));
     const std::string bytes = test::ReadFileBytes(dir / "t.json");
     EXPECT_NE(bytes.find("\"键盘\""), std::string::npos);
@@ -73,6 +74,14 @@ TEST(JsonFile, UnreadableFilesReadAsNull) {
         EXPECT_TRUE(ReadJsonFile(dir / name).isNull()) << name;
     }
     EXPECT_TRUE(ReadJsonFile(dir.Path()).isNull()) << "a folder is not a document";
+}
+
+TEST(JsonFile, NestingBeyondTheReadersLimitReadsAsNull) {
+    test::TempDir dir;
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    test::WriteFileBytes(dir / "deep.json", deep);
+    EXPECT_TRUE(ParseJson(deep).isNull());
+    EXPECT_TRUE(ReadJsonFile(dir / "deep.json").isNull());
 }
 
 TEST(JsonFile, AcceptsAByteOrderMarkAndKeepsComments) {
@@ -110,7 +119,8 @@ TEST(JsonFile, AnInterruptedWriteLeavesThePreviousFileByteForByte) {
     const fs::path file = dir / "keep.Json";
     test::WriteFileBytes(file, "{ \"old\" : 1 }\r\n");
     Json::Value big;
-    for (int i = 0; i < 20000; ++i) big["list"][i] = "a value long enough to need many blocks";
+    for (int i = 0; i < 20000; ++i)
+        big["list"][i] = "a value long enough to need many blocks";
     // The child is killed by the file-size limit in the middle of its write.
     const pid_t child = fork();
     if (child == 0) {
@@ -139,7 +149,8 @@ TEST(JsonRead, DefaultsAndNarrowing) {
     EXPECT_EQ(JsonRead::Flag(node, "missing"), 0);
     EXPECT_EQ(JsonRead::U16(node, "neg"), 0xFFFF);
     EXPECT_EQ(JsonRead::Number(node, "missing"), 0);
-    EXPECT_EQ(JsonRead::Number(node, "wrong"), 0) << "a string where a number belongs reads as missing";
+    EXPECT_EQ(JsonRead::Number(node, "wrong"), 0)
+        << "a string where a number belongs reads as missing";
     EXPECT_EQ(JsonRead::String(node, "text"), "x");
     EXPECT_EQ(JsonRead::String(node, "Light"), "");
     EXPECT_EQ(JsonRead::Array(node, "list").size(), 1u);
