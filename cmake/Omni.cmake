@@ -12,6 +12,9 @@ endfunction()
 # test case becomes a ctest test. Extra arguments are the libraries to link.
 function(omni_test_program name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()  # a folder still being filled
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
@@ -25,5 +28,8 @@ endfunction()
 # A test program of core code: it must link no Qt, which core_links_no_qt checks.
 function(omni_core_test_program name)
   omni_test_program(${name} ${ARGN})
+  if(NOT TARGET ${name})
+    return()
+  endif()
   set_property(GLOBAL APPEND PROPERTY OMNI_CORE_TEST_PROGRAMS $<TARGET_FILE:${name}>)
 endfunction()

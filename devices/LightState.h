@@ -30,7 +30,8 @@ public:
     void Resize(size_t count) {
         count_ = count;
         words_ = count ? std::make_unique<std::atomic<uint32_t>[]>(count) : nullptr;
-        for (size_t i = 0; i < count; ++i) words_[i].store(0, std::memory_order_relaxed);
+        for (size_t i = 0; i < count; ++i)
+            words_[i].store(0, std::memory_order_relaxed);
     }
     size_t size() const { return count_; }
 
@@ -48,7 +49,8 @@ public:
                         std::memory_order_relaxed);
     }
     void Clear() {
-        for (size_t i = 0; i < count_; ++i) words_[i].store(0, std::memory_order_relaxed);
+        for (size_t i = 0; i < count_; ++i)
+            words_[i].store(0, std::memory_order_relaxed);
     }
 
 private:

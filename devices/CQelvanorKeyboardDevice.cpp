@@ -1,0 +1,24 @@
+#include "devices/CQelvanorKeyboardDevice.h"
+
+#include "devices/PowerStatus.h"
+
+namespace omni {
+
+CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
+    : CQelvanorUSBDevice(context, "QelvanorKeyboardDevice") {
+    SetIdentity(SupportedInterfaces()[0]);
+}
+CQelvanorKeyboardDevice::~CQelvanorKeyboardDevice() {
+    StopThreads();
+}
+
+void CQelvanorKeyboardDevice::ReadPowerStatus() {
+    ReadPowerStatusOf(*this, true);
+}
+
+bool CQelvanorKeyboardDevice::ReceiverLinkUp() {
+    CommandPort& port = Port();
+    return port.IsOpen() && port.OnReceiver() && port.QueryReceiverLink();
+}
+
+}  // namespace omni

@@ -1,0 +1,24 @@
+#include "devices/CQelvanorMouseDevice.h"
+
+#include "devices/PowerStatus.h"
+
+namespace omni {
+
+CQelvanorMouseDevice::CQelvanorMouseDevice(const DeviceContext& context)
+    : CQelvanorUSBDevice(context, "QelvanorMouseDevice") {
+    SetIdentity(SupportedInterfaces()[4]);
+}
+CQelvanorMouseDevice::~CQelvanorMouseDevice() {
+    StopThreads();
+}
+
+void CQelvanorMouseDevice::ReadPowerStatus() {
+    ReadPowerStatusOf(*this, true);
+}
+
+bool CQelvanorMouseDevice::ReceiverLinkUp() {
+    CommandPort& port = Port();
+    return port.IsOpen() && port.OnReceiver() && port.QueryReceiverLink();
+}
+
+}  // namespace omni

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "devices/CQelvanorUSBDevice.h"
+
+namespace omni {
+
+// The mouse pad with lighting: device type 3, on its cable only.
+class CQelvanorMousePadDevice : public CQelvanorUSBDevice {
+public:
+    explicit CQelvanorMousePadDevice(const DeviceContext& context);
+    ~CQelvanorMousePadDevice() override;
+
+protected:
+    const char* LightThreadExitText() const override { return "MS灯光线程设定退出"; }
+    const char* NotificationThreadExitText() const override { return "MS设备同步线程设定退出"; }
+    int ResyncDelayMs() const override { return 500; }
+};
+
+}  // namespace omni

@@ -1,0 +1,403 @@
+#include "devices/CQelvanorUSBDevice.h"
+
+#include <algorithm>
+#include <array>
+
+#include "devices/CDeviceOptionUI.h"
+#include "devices/CMpDevicePowerUI.h"
+#include "platform/Clock.h"
+#include "platform/ControlName.h"
+#include "platform/DebugOutput.h"
+#include "platform/MessageLoop.h"
+#include "profiles/DataFolders.h"
+
+namespace omni {
+namespace {
+
+constexpr int kLightStopTimeoutMs = 1000;
+constexpr int kNotificationStopTimeoutMs = 500;
+constexpr int kStreamPauseMs = 200;
+constexpr size_t kFrameBytes = 512;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+uint32_t Rgb(const LedColour& c) {
+    return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+}
+
+}  // namespace
+
+CQelvanorUSBDevice::CQelvanorUSBDevice(const DeviceContext& context, std::string className)
+    : context_(context),
+      baseEffects_(*context.clock, baseEffectState_),
+      className_(std::move(className)),
+      commandPort_(*context.backend, *context.clock),
+      notificationPort_(*context.backend, *context.clock) {}
+
+CQelvanorUSBDevice::~CQelvanorUSBDevice() {
+    StopThreads();
+    context_.loop->KillTimers(this);
+}
+
+void CQelvanorUSBDevice::StopThreads() {
+    StopLightThread();
+    CloseNotificationChannel(false);
+    CloseNotificationChannel(true);
+}
+
+// ---------------------------------------------------------------------------
+// Identity, counts, flags
+
+void CQelvanorUSBDevice::SetIdentity(const DeviceRecord& record) {
+    identity_ = record;
+    deviceType_ = record.DeviceType;
+    linkKind_ = record.LinkKind;
+}
+
+void CQelvanorUSBDevice::SetKeyCount(size_t count) {
+    keyButtons_.assign(count, nullptr);
+    ledColours_.Clear();
+}
+
+void CQelvanorUSBDevice::SetLedCount(size_t count) {
+    ledButtons_.assign(count, nullptr);
+    ledColours_.Resize(count);
+}
+
+void CQelvanorUSBDevice::SetLightingControl(bool on) {
+    lightingControl_ = on;
+    // Only the keyboard keeps its own effect paused while the host has the lighting.
+    if (on && deviceType_ == kKeyboardCable) commandPort_.ResumeLighting();
+}
+
+void CQelvanorUSBDevice::SetPowerStatusHold(int hold) {
+    if (hasPowerIndicator_) powerStatusHold_ = hold;
+}
+
+void CQelvanorUSBDevice::SetMusicLighting(const MusicLightingRecord& record) {
+    music_[0] = record.word0;
+    music_[1] = record.word1;
+    music_[2] = record.word2;
+}
+
+MusicLightingRecord CQelvanorUSBDevice::MusicLighting() const {
+    return {music_[0].load(), music_[1].load(), music_[2].load()};
+}
+
+void CQelvanorUSBDevice::SetLedColour(size_t led, const LedColour& colour) {
+    ledColours_.Set(led, colour);
+}
+
+LedColour CQelvanorUSBDevice::GetLedColour(size_t led) const {
+    return ledColours_.Get(led);
+}
+
+// ---------------------------------------------------------------------------
+// Panel binding
+
+void CQelvanorUSBDevice::BindKeyButtons(UiControl* container, bool nameBindsLeds) {
+    if (!container) return;
+    for (int i = 0; i < container->GetCount(); ++i) {
+        UiControl* child = container->GetItemAt(i);
+        if (!child || child->GetClass() != "DeviceKeyButton") continue;
+        const auto name = SplitControlName(child->GetName());
+        if (!name) continue;
+        const size_t n = static_cast<size_t>(name->index);
+        if (NameEquals(name->prefix, "key_") && n < keyButtons_.size()) keyButtons_[n] = child;
+        if (nameBindsLeds && NameEquals(name->prefix, "light_") && n < ledButtons_.size()) {
+            ledButtons_[n] = child;
+            child->SetLight(kWhite, 255, true);
+        }
+        const auto data = SplitControlName(child->GetUserData());
+        if (data && NameEquals(data->prefix, "light_") &&
+            static_cast<size_t>(data->index) < ledButtons_.size()) {
+            ledButtons_[static_cast<size_t>(data->index)] = child;
+            child->SetLight(kWhite, 255, true);
+        }
+    }
+}
+
+void CQelvanorUSBDevice::AttachPanel() {
+    if (panelName_.empty()) {
+        keyButtons_.clear();
+        ledButtons_.clear();
+        ledColours_.Resize(0);
+        return;
+    }
+    selectPanel_ = nullptr;
+    if (!panel_) return;
+    for (int i = 0; i < panel_->GetCount(); ++i) {
+        UiControl* child = panel_->GetItemAt(i);
+        if (child && child->GetClass() == "SelectPanel") {
+            selectPanel_ = child;
+            break;
+        }
+    }
+    BindKeyButtons(selectPanel_, false);
+}
+
+void CQelvanorUSBDevice::SetFunctionMode(int mode) {
+    functionMode_ = mode;
+    if (!switchesFound_ && panel_) {
+        functionSwitch_ = panel_->FindSubControl("device_function_switch");
+        keyFunctionSwitch_ = panel_->FindSubControl("device_key_function_switch");
+        switchesFound_ = true;
+    }
+    auto select = [](UiControl* control, int page) {
+        if (control) control->SelectItem(page);
+    };
+    if (mode == 4 && deviceType_ != kKeyboardCable && deviceType_ != kMouseCable) mode = 7;
+    switch (mode) {
+        case 2:
+        case 6:
+            select(keyFunctionSwitch_, 1);
+            select(functionSwitch_, 0);
+            break;
+        case 3:
+        case 8:
+            select(functionSwitch_, 1);
+            break;
+        case 4:
+            select(functionSwitch_, 3);
+            break;
+        case 7:
+            select(keyFunctionSwitch_, 2);
+            select(functionSwitch_, 0);
+            break;
+        case 5:
+            select(functionSwitch_, 2);
+            break;
+        default:
+            select(keyFunctionSwitch_, 0);
+            select(functionSwitch_, 0);
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Base effects and reaction buffers (run by the light thread)
+
+int CQelvanorUSBDevice::EffectBreathCycle() {
+    return baseEffects_.EffectBreathCycle(ledColours_, lightParameters_.Load());
+}
+int CQelvanorUSBDevice::EffectBreathFourColours() {
+    return baseEffects_.EffectBreathFourColours(ledColours_, lightParameters_.Load());
+}
+int CQelvanorUSBDevice::EffectStatic() {
+    return baseEffects_.EffectStatic(ledColours_, lightParameters_.Load());
+}
+int CQelvanorUSBDevice::EffectSpectrum() {
+    return baseEffects_.EffectSpectrum(ledColours_, lightParameters_.Load());
+}
+int CQelvanorUSBDevice::EffectBlink() {
+    return baseEffects_.EffectBlink(ledColours_, lightParameters_.Load());
+}
+int CQelvanorUSBDevice::EffectBlinkFourColours() {
+    return baseEffects_.EffectBlinkFourColours(ledColours_, lightParameters_.Load());
+}
+int CQelvanorUSBDevice::EffectOff() {
+    return baseEffects_.EffectOff(ledColours_);
+}
+
+void CQelvanorUSBDevice::DecayIntensity(size_t led, int variant) {
+    reaction_.DecayIntensity(led, variant);
+}
+void CQelvanorUSBDevice::MarkRingActive() {
+    reaction_.MarkRingActive();
+}
+void CQelvanorUSBDevice::RotateRing(bool forward) {
+    reaction_.RotateRing(forward);
+}
+void CQelvanorUSBDevice::ClearReaction() {
+    reaction_.ClearReaction();
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+void CQelvanorUSBDevice::SendLightFrame() {
+    if (!lightingControl_) return;
+    std::array<uint8_t, kFrameBytes> frame{};
+    const size_t leds = std::min(ledButtons_.size(), kFrameBytes / 3);
+    for (size_t i = 0; i < leds; ++i) {
+        const LedColour c = ledColours_.Get(i);
+        if (UiControl* button = ledButtons_[i]; button && button->IsVisible()) {
+            button->SetLight(Rgb(c), c.brightness, true);
+        }
+        frame[3 * i] = static_cast<uint8_t>(c.red * c.brightness / 256);
+        frame[3 * i + 1] = static_cast<uint8_t>(c.green * c.brightness / 256);
+        frame[3 * i + 2] = static_cast<uint8_t>(c.blue * c.brightness / 256);
+    }
+    // Through a receiver the device runs its own effects; nothing is streamed.
+    if (commandPort_.OnReceiver()) return;
+    // After a failed stream the next frames wait 200 ms; the pump is not blocked.
+    const uint64_t now = context_.clock->NowMs();
+    if (now < streamPausedUntil_) return;
+    if (commandPort_.StreamLightFrame(frame.data(), 3 * leds) != kResultOk) {
+        streamPausedUntil_ = now + kStreamPauseMs;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Light thread
+
+int CQelvanorUSBDevice::LightPass(uint32_t& count, uint64_t /*msSinceTick*/) {
+    (void)count;
+    return 100;  // the base runs no effect of its own
+}
+
+void CQelvanorUSBDevice::StartLightThread() {
+    StopLightThread();
+    lightThread_.Start([this](Event& stop) { LightThreadBody(stop); });
+}
+
+WorkerThread::StopResult CQelvanorUSBDevice::StopLightThread() {
+    return lightThread_.Stop(kLightStopTimeoutMs);
+}
+
+void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
+    Clock& clock = *context_.clock;
+    uint32_t count = 0;
+    uint64_t lastTick = clock.NowMs();
+    for (;;) {
+        int waitMs = 1;
+        if (!commandPort_.IsOpen()) {
+            waitMs = 100;
+        } else if (commandPort_.SyncLighting()) {
+            waitMs = 20;  // the synchronisation thread paints meanwhile
+        } else {
+            // Every 2 ms that passed is a tick, however long the thread waited.
+            const uint64_t now = clock.NowMs();
+            const uint64_t ticks = (now - lastTick) / 2;
+            count += static_cast<uint32_t>(ticks);
+            lastTick += 2 * ticks;
+            waitMs = std::max(1, LightPass(count, now - lastTick));
+        }
+        if (stop.Wait(waitMs)) break;
+    }
+    DebugOutput::Write(LightThreadExitText());
+}
+
+// ---------------------------------------------------------------------------
+// Notification channels and threads
+
+bool CQelvanorUSBDevice::OpenNotificationChannel(bool receiverSide, const std::string& path) {
+    HidChannel& channel =
+        receiverSide ? notificationPort_.ReceiverChannel() : notificationPort_.CableChannel();
+    std::mutex& lock =
+        receiverSide ? notificationPort_.ReceiverChannelLock() : notificationPort_.ExchangeLock();
+    bool opened = false;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        channel.Close();
+        opened = channel.Open(path, true, true, true, false);
+        if (opened) {
+            if (receiverSide) {
+                receiverNotificationOpen_ = true;
+            } else {
+                notificationPort_.SetOpen(true);
+            }
+        }
+    }
+    if (!opened) return false;
+    notificationThreads_[receiverSide ? 1 : 0].Start(
+        [this, receiverSide](Event& stop) { NotificationThreadBody(stop, receiverSide); });
+    return true;
+}
+
+void CQelvanorUSBDevice::CloseNotificationChannel(bool receiverSide) {
+    HidChannel& channel =
+        receiverSide ? notificationPort_.ReceiverChannel() : notificationPort_.CableChannel();
+    std::mutex& lock =
+        receiverSide ? notificationPort_.ReceiverChannelLock() : notificationPort_.ExchangeLock();
+    // The thread waits in a read without limit; the stop event ends that read.
+    notificationThreads_[receiverSide ? 1 : 0].Stop(kNotificationStopTimeoutMs, ThreadStopTexts(),
+                                                    [&channel] { channel.Close(); });
+    std::lock_guard<std::mutex> guard(lock);
+    if (receiverSide) {
+        receiverNotificationOpen_ = false;
+    } else {
+        notificationPort_.SetOpen(false);
+    }
+    channel.Close();
+}
+
+bool CQelvanorUSBDevice::NotificationThreadRunning(bool receiverSide) const {
+    return notificationThreads_[receiverSide ? 1 : 0].IsRunning();
+}
+
+void CQelvanorUSBDevice::NotificationThreadBody(Event& stop, bool receiverSide) {
+    HidChannel& channel =
+        receiverSide ? notificationPort_.ReceiverChannel() : notificationPort_.CableChannel();
+    std::vector<uint8_t> report;
+    while (!stop.Wait(0)) {
+        const bool open =
+            receiverSide ? receiverNotificationOpen_.load() : notificationPort_.IsOpen();
+        const size_t length = channel.Capabilities().InputReportByteLength;
+        if (!open || length == 0) {
+            if (stop.Wait(100)) break;
+            continue;
+        }
+        report.assign(length, 0);
+        size_t transferred = 0;
+        if (!channel.Read(report.data(), report.size(), &transferred, -1, &stop)) {
+            // A failed read of a vanished device must not spin.
+            if (stop.Wait(10)) break;
+            continue;
+        }
+        channel.DecodeInput(report.data(), transferred);
+        OnNotification(channel.FirstInputUsage(), receiverSide);
+    }
+    DebugOutput::Write(NotificationThreadExitText());
+}
+
+void CQelvanorUSBDevice::OnNotification(uint16_t code, bool /*receiverSide*/) {
+    DebugOutput::Write("接收到自动添加设备的同步信息要求  TEST");
+    if (code == 0x0401) {
+        DebugOutput::Write("接收到自动添加设备的同步信息要求");
+        RequestResync();
+    }
+}
+
+void CQelvanorUSBDevice::RequestResync() {
+    const int delay = ResyncDelayMs();
+    context_.loop->Post([this, delay] {
+        if (optionTab_) {
+            optionTab_->StartResyncTimer(delay);
+            return;
+        }
+        // Without a tab the device keeps the timer itself.
+        context_.loop->SetTimer(this, CDeviceOptionUI::kResync, delay, [this] {
+            context_.loop->KillTimer(this, CDeviceOptionUI::kResync);
+            OnResync();
+        });
+    });
+}
+
+void CQelvanorUSBDevice::NotifyMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!context_.sendToMainWindow) return;
+    if (context_.loop->IsLoopThread()) {
+        context_.sendToMainWindow(message, wParam, lParam);
+    } else {
+        auto send = context_.sendToMainWindow;
+        context_.loop->Post([send, message, wParam, lParam] { send(message, wParam, lParam); });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Data folders
+
+std::filesystem::path CQelvanorUSBDevice::FactoryFolder() const {
+    return context_.folders ? context_.folders->GetDefaultDataFolder() : std::filesystem::path();
+}
+
+std::filesystem::path CQelvanorUSBDevice::UserFolder() const {
+    return context_.folders ? context_.folders->GetModelDataFolder(dataFolderName_)
+                            : std::filesystem::path();
+}
+
+std::filesystem::path CQelvanorUSBDevice::FactoryProfilePath() const {
+    return context_.folders ? context_.folders->GetFactoryProfilePath(dataFolderName_)
+                            : std::filesystem::path();
+}
+
+}  // namespace omni

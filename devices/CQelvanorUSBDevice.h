@@ -1,0 +1,264 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "device_link/CommandPort.h"
+#include "device_link/DeviceRecord.h"
+#include "devices/DeviceContext.h"
+#include "devices/LightState.h"
+#include "devices/effects/BaseLightEffects.h"
+#include "devices/effects/NameLists.h"
+#include "devices/effects/ReactionBuffers.h"
+#include "platform/UiControl.h"
+#include "platform/WorkerThread.h"
+#include "profiles/LightInfo.h"
+
+namespace omni {
+
+class CDeviceOptionUI;
+class CMpDevicePowerUI;
+
+// The music-lighting record: three words as the lighting page and the
+// profile exchange them.
+struct MusicLightingRecord {
+    uint32_t word0 = 0;  // music mode index (low byte), background red, green, blue
+    uint32_t word1 = 0;  // foreground red, green, blue, seven-colour flag (high byte)
+    uint32_t word2 = 0;  // 1 while the page edits the foreground colour
+};
+
+// One product, whatever transport it is attached by: the owner of its two
+// command ports, its live lighting state, its worker threads and its profile.
+//
+// Contract:
+// - The object is core: it reaches its panel (the subtree of controls built
+//   from the product's panel layout) only through UiControl and works without
+//   any panel at all.
+// - The device manager opens and closes the ports and calls the connection
+//   operations; pages change the profile through the operations below. All
+//   operations run on the user-interface thread except those the light and
+//   notification threads run, which touch only atomic state, the LED records
+//   and the ports (whose locks serialise traffic).
+// - Threads are stopped by their own stop events with the stop protocol of
+//   WorkerThread; the object stops them all before it is destroyed.
+class CQelvanorUSBDevice {
+public:
+    CQelvanorUSBDevice(const DeviceContext& context, std::string className);
+    virtual ~CQelvanorUSBDevice();
+    CQelvanorUSBDevice(const CQelvanorUSBDevice&) = delete;
+    CQelvanorUSBDevice& operator=(const CQelvanorUSBDevice&) = delete;
+
+    const std::string& GetClass() const { return className_; }
+
+    // --- The base's virtual operations, in slot order. ---
+    virtual void AttachPanel();
+    virtual int ApplyProfile() { return 0; }
+    virtual int EffectBreathCycle();
+    virtual int EffectBreathFourColours();
+    virtual int EffectStatic();
+    virtual int EffectSpectrum();
+    virtual int EffectBlink();
+    virtual int EffectBlinkFourColours();
+    virtual int EffectOff();
+    virtual void SendLightFrame();
+    virtual void SetLedColour(size_t led, const LedColour& colour);
+    virtual LedColour GetLedColour(size_t led) const;
+    virtual void OnConnected() {}
+    virtual void OnResync() {}
+    virtual void ReadPowerStatus() {}
+    virtual bool ReceiverLinkUp() { return true; }
+    virtual int LoadProfile() { return 0; }
+    virtual void RefreshPages() {}
+    virtual void CheckMacroKeys() {}
+    virtual void ReloadProfile() {}
+    virtual std::vector<int> UsedMacros() { return {}; }
+    virtual int WriteKeyAssignments(int /*bank*/) { return 0; }
+    virtual int WriteKeyAssignment(int /*bank*/) { return 0; }
+    virtual int WriteMacros(const std::vector<int>& /*macros*/) { return 0; }
+    virtual int WriteDeviceParameters(int /*profile*/, int /*byte0*/, int /*byte59*/ = 1,
+                                      int /*screenWidth*/ = 0, int /*screenHeight*/ = 0) {
+        return 0;
+    }
+    virtual void LoadNameLists() {}
+    virtual void DecayIntensity(size_t led, int variant);
+    virtual void MarkRingActive();
+    virtual void RotateRing(bool forward);
+    virtual void ClearReaction();
+    virtual void SetFunctionMode(int mode);
+    virtual int FunctionMode() const { return functionMode_; }
+    virtual void SetProfilePaths() {}
+    virtual std::string CurrentProfileName() const { return {}; }
+    virtual void SaveProfile() {}
+    virtual void SetProductIndex(int index) { productIndex_ = index; }
+    virtual int ProductIndex() const { return productIndex_; }
+    virtual void SetLightParameters(const LightInfo& info) { lightParameters_.Store(info); }
+    virtual void SetMusicLighting(const MusicLightingRecord& record);
+    virtual void FetchMusicLighting() {}
+    virtual void SelectKey(int key) { selectedKey_ = key; }
+    virtual void TakeAudioSpectrum(const int* /*magnitudes*/, size_t /*count*/) {}
+    virtual void TakeAudioLevels(const int* /*levels*/, size_t /*count*/) {}
+
+    // Every device class has its live LightInfo at the same place.
+    virtual LightInfo LightParameters() const { return lightParameters_.Load(); }
+
+    // --- Identity and placement. ---
+    const DeviceRecord& Identity() const { return identity_; }
+    void SetIdentity(const DeviceRecord& record);
+    uint16_t DeviceType() const { return deviceType_; }
+    uint16_t LinkKind() const { return linkKind_; }
+    int OptionIndex() const { return optionIndex_; }
+    void SetOptionIndex(int index) { optionIndex_ = index; }
+
+    void SetPanel(UiControl* panel) { panel_ = panel; }
+    UiControl* Panel() const { return panel_; }
+    const std::string& PanelName() const { return panelName_; }
+    void SetPanelName(const std::string& name) { panelName_ = name; }
+    const std::string& ProfileBaseName() const { return profileBaseName_; }
+    void SetProfileBaseName(const std::string& name) { profileBaseName_ = name; }
+    const std::string& ConfigBaseName() const { return configBaseName_; }
+    void SetConfigBaseName(const std::string& name) { configBaseName_ = name; }
+    const std::string& DataFolderName() const { return dataFolderName_; }
+    void SetDataFolderName(const std::string& name) { dataFolderName_ = name; }
+    UiControl* SelectPanel() const { return selectPanel_; }
+
+    CDeviceOptionUI* OptionTab() const { return optionTab_; }
+    void SetOptionTab(CDeviceOptionUI* tab) { optionTab_ = tab; }
+    CMpDevicePowerUI* PowerIndicator() const { return powerIndicator_; }
+    void SetPowerIndicator(CMpDevicePowerUI* indicator) { powerIndicator_ = indicator; }
+
+    // --- Counts and LEDs. ---
+    size_t KeyCount() const { return keyButtons_.size(); }
+    size_t LedCount() const { return ledButtons_.size(); }
+    // Resizes the button vectors, the LED records and the effect states, and
+    // clears them; only while the light thread is stopped.
+    void SetKeyCount(size_t count);
+    void SetLedCount(size_t count);
+    UiControl* KeyButton(size_t key) const {
+        return key < keyButtons_.size() ? keyButtons_[key] : nullptr;
+    }
+    UiControl* LedButton(size_t led) const {
+        return led < ledButtons_.size() ? ledButtons_[led] : nullptr;
+    }
+    LedColourArray& LedColours() { return ledColours_; }
+    const LedColourArray& LedColours() const { return ledColours_; }
+
+    // --- Flags. ---
+    bool LightingControl() const { return lightingControl_; }
+    // Switching it on sends ResumeLighting to a keyboard (type 1) only.
+    void SetLightingControl(bool on);
+    bool WindowActive() const { return windowActive_; }
+    void SetWindowActive(bool active) { windowActive_ = active; }
+    bool WindowHidden() const { return windowHidden_; }
+    void SetWindowHidden(bool hidden) { windowHidden_ = hidden; }
+    bool HasPowerIndicator() const { return hasPowerIndicator_; }
+    void SetHasPowerIndicator(bool has) { hasPowerIndicator_ = has; }
+    int PowerStatusHold() const { return powerStatusHold_; }
+    // Changes the hold only while the product has a power indicator.
+    void SetPowerStatusHold(int hold);
+    MusicLightingRecord MusicLighting() const;
+    int SelectedKey() const { return selectedKey_; }
+    const NameLists& Names() const { return nameLists_; }
+    ReactionBuffers& Reaction() { return reaction_; }
+
+    // --- Ports. ---
+    CommandPort& Port() { return commandPort_; }
+    CommandPort& NotificationPort() { return notificationPort_; }
+    bool ReceiverNotificationOpen() const { return receiverNotificationOpen_; }
+
+    // Opens the notification channel of one side on a path and starts its
+    // thread; closing stops the thread first. True when the channel opened.
+    bool OpenNotificationChannel(bool receiverSide, const std::string& path);
+    void CloseNotificationChannel(bool receiverSide);
+    bool NotificationThreadRunning(bool receiverSide) const;
+
+    // --- Threads. ---
+    void StartLightThread();
+    WorkerThread::StopResult StopLightThread();
+    bool LightThreadRunning() const { return lightThread_.IsRunning(); }
+    // Stops every thread of the object; the subclass destructor calls it.
+    void StopThreads();
+
+    // Delivers a private message to the main window: at once on the
+    // user-interface thread, posted from any other.
+    void NotifyMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+    // --- Data folders. ---
+    std::filesystem::path FactoryFolder() const;
+    std::filesystem::path UserFolder() const;
+    std::filesystem::path FactoryProfilePath() const;
+
+    // A notification code read on one of the notification channels; runs on
+    // that channel's thread. The base writes the texts and asks for a resync
+    // on 0x0401.
+    virtual void OnNotification(uint16_t code, bool receiverSide);
+
+protected:
+    // One pass of the light thread; `count` is the tick counter (one tick per
+    // 2 ms), `msSinceTick` the time since the last tick. Returns how long the
+    // thread may wait before the next pass could be due.
+    virtual int LightPass(uint32_t& count, uint64_t msSinceTick);
+    // The text the light thread writes when it ends.
+    virtual const char* LightThreadExitText() const { return "灯光线程设定退出"; }
+    virtual const char* NotificationThreadExitText() const { return "MS 设备同步线程设定退出"; }
+    // Delay of the resync timer a notification starts.
+    virtual int ResyncDelayMs() const { return 50; }
+    // Asks the user-interface thread to run OnResync after ResyncDelayMs().
+    void RequestResync();
+    // Binds "DeviceKeyButton" children of a container: names "key_N" and user
+    // data "light_N"; LED buttons show white.
+    void BindKeyButtons(UiControl* container, bool nameBindsLeds);
+
+    const DeviceContext context_;
+    DeviceRecord identity_;
+    UiControl* panel_ = nullptr;
+    UiControl* selectPanel_ = nullptr;
+    std::vector<UiControl*> keyButtons_;
+    std::vector<UiControl*> ledButtons_;
+    LedColourArray ledColours_;
+    LightParameterBlock lightParameters_;
+    // The base effects' state and the reaction buffers, used by the light thread.
+    BaseEffectState baseEffectState_;
+    BaseLightEffects baseEffects_;
+    ReactionBuffers reaction_;
+    NameLists nameLists_;
+    std::mutex effectStateLock_;
+    std::mutex listLock_;
+    std::atomic<bool> resyncPending_{false};
+    uint64_t streamPausedUntil_ = 0;
+
+private:
+    void LightThreadBody(Event& stop);
+    void NotificationThreadBody(Event& stop, bool receiverSide);
+
+    std::string className_;
+    uint16_t deviceType_ = 0;
+    uint16_t linkKind_ = 0;
+    int optionIndex_ = -1;
+    int productIndex_ = 0;
+    std::string panelName_, profileBaseName_, configBaseName_, dataFolderName_;
+    CDeviceOptionUI* optionTab_ = nullptr;
+    CMpDevicePowerUI* powerIndicator_ = nullptr;
+    UiControl* functionSwitch_ = nullptr;
+    UiControl* keyFunctionSwitch_ = nullptr;
+    bool switchesFound_ = false;
+    bool hasPowerIndicator_ = false;
+    std::atomic<int> powerStatusHold_{-1};
+    std::atomic<bool> lightingControl_{true};
+    std::atomic<bool> windowActive_{true};
+    std::atomic<bool> windowHidden_{false};
+    std::atomic<int> functionMode_{1};
+    std::atomic<uint32_t> music_[3] = {0, 0, 0};
+    int selectedKey_ = -1;
+
+    CommandPort commandPort_;
+    CommandPort notificationPort_;
+    std::atomic<bool> receiverNotificationOpen_{false};
+    WorkerThread lightThread_;
+    WorkerThread notificationThreads_[2];
+};
+
+}  // namespace omni

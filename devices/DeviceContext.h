@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace omni {
+
+class Clock;
+class DataFolders;
+class HidBackend;
+class MessageLoop;
+class MsgBoxHost;
+class UiBuilder;
+
+// What a device object needs from the program around it.
+//
+// Contract: every pointer outlives the devices. `sendToMainWindow` delivers a
+// private message to the main window and must be called on the loop thread
+// (workers post a task that calls it).
+struct DeviceContext {
+    HidBackend* backend = nullptr;
+    Clock* clock = nullptr;
+    MessageLoop* loop = nullptr;
+    const DataFolders* folders = nullptr;
+    MsgBoxHost* msgBox = nullptr;
+    std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam)> sendToMainWindow;
+};
+
+}  // namespace omni

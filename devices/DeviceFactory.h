@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+#include "devices/CQelvanorUSBDevice.h"
+
+namespace omni {
+
+// The device object of an option row (mouse, keyboard, mouse pad, headset);
+// null for any other row.
+std::unique_ptr<CQelvanorUSBDevice> MakeDevice(int optionRow, const DeviceContext& context);
+
+}  // namespace omni

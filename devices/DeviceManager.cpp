@@ -1,0 +1,654 @@
+#include "devices/DeviceManager.h"
+
+#include "device_link/DiscoveryThread.h"
+#include "devices/DeviceMessages.h"
+#include "devices/DeviceTables.h"
+#include "platform/Clock.h"
+#include "platform/DebugOutput.h"
+
+namespace omni {
+namespace {
+
+constexpr int kReceiverQueryTries = 26;
+constexpr int kReceiverQueryPauseMs = 50;
+
+bool IsKeyboard(uint16_t t) {
+    return t == kKeyboardCable || t == kKeyboardReceiver;
+}
+bool IsMouse(uint16_t t) {
+    return t == kMouseCable || t == kMouseReceiver;
+}
+bool IsReceiverType(uint16_t t) {
+    return t == kMouseReceiver || t == kKeyboardReceiver;
+}
+
+// Vendor, product and type: how notification interfaces find their device.
+bool SameProduct(const DeviceRecord& a, const DeviceRecord& b) {
+    return a.VendorId == b.VendorId && a.ProductId == b.ProductId && a.DeviceType == b.DeviceType;
+}
+
+const char* ArrivalText(uint16_t t) {
+    if (IsKeyboard(t)) return "添加一个键盘设备";
+    if (IsMouse(t)) return "添加一个鼠标设备";
+    return "添加一个鼠标垫设备";
+}
+
+const char* LossText(uint16_t t) {
+    if (IsKeyboard(t)) return "删除一个键盘设备";
+    if (IsMouse(t)) return "删除一个鼠标设备";
+    return "删除一个鼠标垫设备";
+}
+
+}  // namespace
+
+DeviceManager::DeviceManager(const DeviceContext& context, DeviceRecordList& slots,
+                             UiControl* mainRoot, UiBuilder* builder, DeviceManagerHost* host,
+                             DeviceFactory factory)
+    : context_(context),
+      slots_(slots),
+      mainRoot_(mainRoot),
+      builder_(builder),
+      host_(host),
+      factory_(std::move(factory)) {}
+
+DeviceManager::~DeviceManager() {
+    for (auto& entry : entries_) {
+        entry->tab->KillTimers();
+        entry->device->StopThreads();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+std::vector<CQelvanorUSBDevice*>* DeviceManager::ListOfType(uint16_t type) {
+    if (IsMouse(type)) return &mice_;
+    if (IsKeyboard(type)) return &keyboards_;
+    if (type == kMousePad) return &mousePads_;
+    if (type == kHeadset) return &headsets_;
+    return nullptr;
+}
+
+void DeviceManager::CreateStartupDevices() {
+    for (int row : {kOptionMouse, kOptionKeyboard}) {
+        const DeviceOptionRow& option = kDeviceOptions[static_cast<size_t>(row)];
+        for (size_t s = 0; s < slots_.size(); ++s) {
+            const DeviceRecord r = slots_.Get(s);
+            if (r.VendorId == option.vendorId && r.ProductId == option.productId &&
+                r.DeviceType == option.deviceType && r.LinkKind == kControlLink) {
+                CreateDevice(s);
+                break;
+            }
+        }
+    }
+}
+
+bool DeviceManager::CreateDevice(size_t slot) {
+    const DeviceRecord record = slots_.Get(slot);
+    uint16_t type = record.DeviceType == kMouseReceiver ? uint16_t{kMouseCable} : record.DeviceType;
+    uint16_t vendor = record.VendorId;
+    uint16_t product = record.ProductId;
+    if (record.DeviceType == kMouseReceiver && record.HasTwin) {
+        const DeviceRecord twin = slots_.Get(record.TwinIndex);
+        vendor = twin.VendorId;
+        product = twin.ProductId;
+    }
+    int row = -1;
+    for (size_t i = 0; i < kDeviceOptions.size(); ++i) {
+        const DeviceOptionRow& o = kDeviceOptions[i];
+        if (o.vendorId == vendor && o.productId == product && o.deviceType == type &&
+            o.linkKind == kControlLink) {
+            row = static_cast<int>(i);
+            break;
+        }
+    }
+    if (row < 0) return false;
+    const DeviceOptionRow& option = kDeviceOptions[static_cast<size_t>(row)];
+    const DeviceModelRow& model = kDeviceModels[static_cast<size_t>(row)];
+
+    UiControl* powerRoot = nullptr;
+    UiControl* tabRoot = nullptr;
+    UiControl* panel = nullptr;
+    if (builder_) {
+        powerRoot = builder_->Create(kPowerLayout);
+        tabRoot = powerRoot ? builder_->Create(option.tabLayout) : nullptr;
+        panel = tabRoot ? builder_->Create(model.panelLayout) : nullptr;
+        if (!panel) {
+            delete powerRoot;
+            delete tabRoot;
+            return false;
+        }
+    }
+
+    auto entry = std::make_unique<Entry>();
+    entry->device = factory_(row, context_);
+    if (!entry->device) return false;
+    CQelvanorUSBDevice& device = *entry->device;
+
+    entry->power = std::make_unique<CMpDevicePowerUI>(powerRoot);
+    int powerPage = -1;
+    if (UiControl* powerSwitch = Find(option.powerContainer); powerSwitch && powerRoot) {
+        powerSwitch->Add(powerRoot);
+        powerPage = powerSwitch->GetCount() - 1;
+    }
+    entry->power->SetDeviceType(type, kControlLink);
+
+    device.SetPanel(panel);
+    device.SetPanelName(model.panelLayout);
+    device.SetKeyCount(static_cast<size_t>(model.keyCount));
+    device.SetLedCount(static_cast<size_t>(model.ledCount));
+    device.SetOptionIndex(row);
+    device.SetHasPowerIndicator(model.hasPowerIndicator);
+    device.SetPowerStatusHold(model.powerStatusHold);
+    device.SetProfileBaseName("");
+    device.SetDataFolderName(option.dataFolderName);
+    device.SetPowerIndicator(entry->power.get());
+    device.SetIdentity(record);
+    device.SetProductIndex(option.productIndex);
+    device.SetConfigBaseName(model.configBaseName);
+    device.AttachPanel();
+
+    int panelPage = -1;
+    if (UiControl* deviceSwitch = Find("device_switch"); deviceSwitch && panel) {
+        deviceSwitch->Add(panel);
+        panelPage = deviceSwitch->GetCount() - 1;
+    }
+    ListOfType(type)->push_back(&device);
+
+    entry->tab = std::make_unique<CDeviceOptionUI>(tabRoot, context_);
+    CDeviceOptionUI& tab = *entry->tab;
+    if (UiControl* row_ = Find("device_select_layout"); row_ && tabRoot) row_->Add(tabRoot);
+    tab.Select(false);
+    tab.SetGroup(option.tabGroup);
+    tab.BindTab(model.panelLayout, panelPage);
+    tab.SetPower(kPowerLayout, powerPage);
+    tab.SetDeviceType(type, 0);
+    tab.SetLinkKind(kControlLink);
+    tab.SetName(option.dataFolderName);
+    tab.SetDevice(&device);
+    tab.SetSelectPanel(device.SelectPanel());
+    tab.SetPresent(false);
+    device.SetOptionTab(&tab);
+    entries_.push_back(std::move(entry));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Finding objects
+
+DeviceRecord DeviceManager::IdentityRecordOf(size_t slot) const {
+    DeviceRecord record = slots_.Get(slot);
+    if (record.LinkKind == kNotificationLink) {
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            const DeviceRecord r = slots_.Get(i);
+            if (SameProduct(r, record) && r.LinkKind == kControlLink) {
+                record = r;
+                if (IsReceiverType(r.DeviceType) && r.HasTwin) record = slots_.Get(r.TwinIndex);
+                break;
+            }
+        }
+    } else if (IsReceiverType(record.DeviceType) && record.HasTwin) {
+        const DeviceRecord twin = slots_.Get(record.TwinIndex);
+        if (twin.TwinIndex == slot) record = twin;
+    }
+    return record;
+}
+
+bool DeviceManager::DeviceExistsFor(size_t slot) const {
+    const DeviceRecord record = IdentityRecordOf(slot);
+    for (const auto& entry : entries_) {
+        if (SameIdentity(entry->device->Identity(), record)) return true;
+    }
+    return false;
+}
+
+CQelvanorUSBDevice* DeviceManager::FindInList(uint16_t type, const DeviceRecord& identity) const {
+    auto* self = const_cast<DeviceManager*>(this);
+    if (auto* list = self->ListOfType(type)) {
+        for (CQelvanorUSBDevice* device : *list) {
+            if (SameIdentity(device->Identity(), identity)) return device;
+        }
+    }
+    return nullptr;
+}
+
+CQelvanorUSBDevice* DeviceManager::FindThroughTabs(const DeviceRecord& a,
+                                                   const DeviceRecord& b) const {
+    for (const auto& entry : entries_) {
+        const DeviceRecord& id = entry->device->Identity();
+        if (SameIdentity(id, a) || SameIdentity(id, b)) return entry->device.get();
+    }
+    return nullptr;
+}
+
+bool DeviceManager::TwinBound(size_t slot) const {
+    const DeviceRecord record = slots_.Get(slot);
+    if (!record.HasTwin) return false;
+    const DeviceRecord twin = slots_.Get(record.TwinIndex);
+    return twin.TwinIndex == slot && twin.Bound && !twin.Path.empty();
+}
+
+DeviceRecord DeviceManager::TwinOrSelf(size_t slot) const {
+    const DeviceRecord record = slots_.Get(slot);
+    return record.HasTwin ? slots_.Get(record.TwinIndex) : record;
+}
+
+DeviceManager::Entry* DeviceManager::EntryOf(const CQelvanorUSBDevice* device) {
+    for (auto& entry : entries_) {
+        if (entry->device.get() == device) return entry.get();
+    }
+    return nullptr;
+}
+
+CDeviceOptionUI* DeviceManager::TabOf(int option) const {
+    for (const auto& entry : entries_) {
+        if (entry->device->OptionIndex() == option) return entry->tab.get();
+    }
+    return nullptr;
+}
+
+CDeviceOptionUI* DeviceManager::TabOfDevice(const CQelvanorUSBDevice* device) const {
+    for (const auto& entry : entries_) {
+        if (entry->device.get() == device) return entry->tab.get();
+    }
+    return nullptr;
+}
+
+CDeviceOptionUI* DeviceManager::TabOfControl(const UiControl* control) const {
+    for (const auto& entry : entries_) {
+        if (entry->tab->Owns(control)) return entry->tab.get();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Arrival and loss
+
+bool DeviceManager::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+        case WM_DEVICE_ARRIVED:
+            OnDeviceArrived(wParam);
+            return true;
+        case WM_DEVICE_LOST:
+            OnDeviceLost(wParam);
+            return true;
+        case WM_DEVICE_TAB_STATE:
+            OnTabState(static_cast<int>(wParam), lParam != 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DeviceManager::OnDeviceArrived(size_t slot) {
+    if (slot >= slots_.size()) return;
+    const DeviceRecord record = slots_.Get(slot);
+    DebugOutput::Write(ArrivalText(record.DeviceType));
+    size_t rowSlot = slots_.size();
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const DeviceRecord r = slots_.Get(i);
+        if (SameProduct(r, record) && r.LinkKind == kControlLink) {
+            rowSlot = i;
+            break;
+        }
+    }
+    if (!DeviceExistsFor(slot) && rowSlot < slots_.size()) CreateDevice(rowSlot);
+
+    if (IsKeyboard(record.DeviceType) || IsMouse(record.DeviceType)) {
+        if (record.LinkKind == kControlLink) {
+            ConnectKeyboardOrMouse(slot);
+        } else {
+            NotificationArrived(slot);
+        }
+    } else if (record.LinkKind == kControlLink) {
+        ConnectPadOrHeadset(slot);
+    } else {
+        NotificationArrived(slot);
+    }
+    if (host_) host_->BringToFront();
+}
+
+void DeviceManager::ConnectKeyboardOrMouse(size_t slot) {
+    const DeviceRecord record = slots_.Get(slot);
+    const uint16_t type = record.DeviceType;
+    if (TwinBound(slot)) {
+        if (!IsReceiverType(type)) TransportSwitch(slot);
+        return;
+    }
+    const DeviceRecord identity =
+        IsReceiverType(type) && record.HasTwin ? slots_.Get(record.TwinIndex) : record;
+    CQelvanorUSBDevice* device = FindInList(type, identity);
+    if (!device) return;
+    CommandPort& port = device->Port();
+    if (!port.IsOpen()) {
+        std::lock_guard<std::mutex> lock(port.ExchangeLock());
+        HidChannel& channel = IsReceiverType(type) ? port.ReceiverChannel() : port.CableChannel();
+        if (channel.Open(record.Path, true, true, true, false)) {
+            port.SetOpen(true);
+            port.SetTransport(IsReceiverType(type) ? 2 : 1);
+            device->SetIdentity(identity);
+        }
+    }
+    CDeviceOptionUI* tab = TabOfDevice(device);
+    if (!tab) return;
+    if (!IsReceiverType(type)) ShowTabAfterConnect(device);
+    tab->StartConnectTimer();
+}
+
+void DeviceManager::ConnectPadOrHeadset(size_t slot) {
+    const DeviceRecord record = slots_.Get(slot);
+    CQelvanorUSBDevice* device = FindInList(record.DeviceType, record);
+    if (!device) return;
+    CommandPort& port = device->Port();
+    if (!port.IsOpen()) {
+        std::lock_guard<std::mutex> lock(port.ExchangeLock());
+        if (port.CableChannel().Open(record.Path, true, true, true, false)) {
+            port.SetOpen(true);
+            device->SetIdentity(record);
+        }
+    }
+    ShowTabAfterConnect(device);
+    if (CDeviceOptionUI* tab = TabOfDevice(device)) tab->StartConnectTimer();
+}
+
+void DeviceManager::ShowTabAfterConnect(CQelvanorUSBDevice* device) {
+    ShowTab(device->OptionIndex(), true, VisibleTabCount() == 0);
+}
+
+void DeviceManager::TransportSwitch(size_t slot) {
+    const DeviceRecord record = slots_.Get(slot);
+    const DeviceRecord twin = TwinOrSelf(slot);
+    CQelvanorUSBDevice* device = FindThroughTabs(record, twin);
+    if (!device) return;
+    CommandPort& port = device->Port();
+    const bool wasOnReceiver = port.OnReceiver();
+    const std::string path = wasOnReceiver ? record.Path : twin.Path;
+    bool opened = false;
+    {
+        std::lock_guard<std::mutex> lock(port.ExchangeLock());
+        port.SetOpen(false);
+        HidChannel& channel = wasOnReceiver ? port.CableChannel() : port.ReceiverChannel();
+        channel.Close();
+        opened = channel.Open(path, true, true, true, false);
+    }
+    if (!opened) return;
+    port.SetOpen(true);
+    port.SetOnReceiver(!wasOnReceiver);
+    CDeviceOptionUI* tab = TabOfDevice(device);
+    if (!wasOnReceiver) {
+        port.SetTransport(2);
+        if (device->HasPowerIndicator()) {
+            for (int tries = 1; !port.QueryReceiverLink(); ++tries) {
+                context_.clock->SleepMs(kReceiverQueryPauseMs);
+                if (tries >= kReceiverQueryTries) break;
+                DebugOutput::Write("获取2.4G模式失败");
+            }
+            DebugOutput::Write("获取2");
+            device->ReadPowerStatus();
+        }
+        if (tab) {
+            tab->StartReceiverWatch();
+            tab->StartFramePump();
+        }
+    } else {
+        port.SetTransport(1);
+        if (tab) tab->StartConnectTimer();
+        if (context_.sendToMainWindow) {
+            context_.sendToMainWindow(WM_DEVICE_TAB_STATE,
+                                      static_cast<uintptr_t>(device->OptionIndex()), 1);
+        } else {
+            OnTabState(device->OptionIndex(), true);
+        }
+        if (device->HasPowerIndicator()) device->ReadPowerStatus();
+    }
+}
+
+void DeviceManager::OnDeviceLost(size_t slot) {
+    if (slot >= slots_.size()) return;
+    const DeviceRecord record = slots_.Get(slot);
+    const uint16_t type = record.DeviceType;
+    DebugOutput::Write(LossText(type));
+    if (record.LinkKind == kNotificationLink) {
+        NotificationLost(slot);
+        return;
+    }
+    if (IsKeyboard(type) || IsMouse(type)) {
+        DebugOutput::Write(IsKeyboard(type) ? "键盘设备丢失" : "鼠标设备丢失");
+        if (TwinBound(slot)) {
+            if (!IsReceiverType(type)) TransportSwitch(slot);
+            return;
+        }
+        const DeviceRecord identity =
+            IsReceiverType(type) && record.HasTwin ? slots_.Get(record.TwinIndex) : record;
+        CQelvanorUSBDevice* device = FindInList(type, identity);
+        if (!device) return;
+        CommandPort& port = device->Port();
+        {
+            std::lock_guard<std::mutex> lock(port.ExchangeLock());
+            port.SetOpen(false);
+            port.CableChannel().Close();
+            port.ReceiverChannel().Close();
+        }
+        HideTab(device->OptionIndex());
+        return;
+    }
+    CQelvanorUSBDevice* device = FindInList(type, record);
+    if (!device) return;
+    CommandPort& port = device->Port();
+    {
+        std::lock_guard<std::mutex> lock(port.ExchangeLock());
+        port.SetOpen(false);
+        port.CableChannel().Close();
+    }
+    HideTab(device->OptionIndex());
+}
+
+// ---------------------------------------------------------------------------
+// Notification interfaces
+
+void DeviceManager::NotificationArrived(size_t slot) {
+    const DeviceRecord record = slots_.Get(slot);
+    const uint16_t type = record.DeviceType;
+    auto* list = ListOfType(type);
+    if (!list) return;
+    if (type == kKeyboardCable || type == kMouseCable) {
+        for (CQelvanorUSBDevice* device : *list) {
+            const DeviceRecord& identity = device->Identity();
+            if (!device->NotificationPort().IsOpen()) {
+                if (SameProduct(record, identity))
+                    device->OpenNotificationChannel(false, record.Path);
+            } else if (identity.HasTwin && SameProduct(record, slots_.Get(identity.TwinIndex))) {
+                device->CloseNotificationChannel(false);
+                device->OpenNotificationChannel(false, record.Path);
+            }
+        }
+    } else if (IsReceiverType(type)) {
+        const DeviceRecord match = TwinOrSelf(slot);
+        for (CQelvanorUSBDevice* device : *list) {
+            if (!device->ReceiverNotificationOpen() && SameProduct(match, device->Identity())) {
+                device->OpenNotificationChannel(true, record.Path);
+            }
+        }
+    } else {
+        for (CQelvanorUSBDevice* device : *list) {
+            if (!device->NotificationPort().IsOpen() && SameProduct(record, device->Identity())) {
+                device->OpenNotificationChannel(false, record.Path);
+                break;
+            }
+        }
+    }
+}
+
+void DeviceManager::NotificationLost(size_t slot) {
+    const DeviceRecord record = slots_.Get(slot);
+    auto* list = ListOfType(record.DeviceType);
+    if (!list) return;
+    if (IsReceiverType(record.DeviceType)) {
+        const DeviceRecord match = TwinOrSelf(slot);
+        for (CQelvanorUSBDevice* device : *list) {
+            if (device->ReceiverNotificationOpen() && SameProduct(match, device->Identity())) {
+                device->CloseNotificationChannel(true);
+                return;
+            }
+        }
+        return;
+    }
+    for (CQelvanorUSBDevice* device : *list) {
+        if (device->NotificationPort().IsOpen() && SameProduct(record, device->Identity())) {
+            device->CloseNotificationChannel(false);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tabs
+
+int DeviceManager::VisibleTabCount() const {
+    int n = 0;
+    for (const auto& entry : entries_)
+        n += entry->tab->IsPresent() ? 1 : 0;
+    return n;
+}
+
+void DeviceManager::SelectTabEntry(Entry& entry) {
+    for (auto& other : entries_) {
+        if (other.get() != &entry) other->tab->Select(false);
+    }
+    CDeviceOptionUI& tab = *entry.tab;
+    if (UiControl* deviceSwitch = Find("device_switch"); deviceSwitch && tab.TabIndex() >= 0) {
+        deviceSwitch->SelectItem(tab.TabIndex());
+    }
+    if (UiControl* powerSwitch = Find("device_power_switch")) {
+        if (tab.PowerIndex() >= 0) {
+            powerSwitch->SetVisible(true);
+            powerSwitch->SelectItem(tab.PowerIndex());
+        } else {
+            powerSwitch->SetVisible(false);
+        }
+    }
+    tab.Select(true);
+}
+
+void DeviceManager::ShowTab(int option, bool visible, bool select) {
+    CDeviceOptionUI* tab = TabOf(option);
+    if (!tab) return;
+    tab->SetPresent(visible);
+    if (select) {
+        if (Entry* entry = EntryOf(tab->Device())) SelectTabEntry(*entry);
+    }
+    UpdateNoDeviceNotice();
+    const bool multiple = VisibleTabCount() > 1;
+    for (auto& entry : entries_) {
+        if (onMultipleTabs) onMultipleTabs(entry->device.get(), multiple);
+        if (!multiple) entry->device->Port().SetSyncLighting(false);
+    }
+}
+
+void DeviceManager::UpdateNoDeviceNotice() {
+    UiControl* notice = Find("No_device_Link");
+    if (VisibleTabCount() > 0) {
+        if (notice) notice->SetVisible(false);
+        return;
+    }
+    if (notice) notice->SetVisible(true);
+    if (UiControl* deviceSwitch = Find("device_switch")) deviceSwitch->SelectItem(0);
+    if (UiControl* powerSwitch = Find("device_power_switch")) powerSwitch->SelectItem(0);
+}
+
+void DeviceManager::HideTab(int option) {
+    CDeviceOptionUI* tab = TabOf(option);
+    if (!tab) return;
+    const bool wasSelected = tab->IsPresent() && tab->IsSelected();
+    if (wasSelected && host_) {
+        host_->CloseChildWindows();
+        host_->StopMacroRecordingHook();
+    }
+    tab->SetPresent(false);
+    if (wasSelected) {
+        tab->Select(false);
+        for (auto& entry : entries_) {
+            if (entry->tab->IsPresent()) {
+                ShowTab(entry->device->OptionIndex(), true, true);
+                return;
+            }
+        }
+    }
+    // With no tab left the notice comes back at once, not only at the next
+    // bring-to-front, so a gone device's panel is never left on show.
+    UpdateNoDeviceNotice();
+}
+
+void DeviceManager::OnTabState(int option, bool show) {
+    CDeviceOptionUI* tab = TabOf(option);
+    if (!tab) return;
+    if (!show) {
+        DebugOutput::Write("2.4gcesvdfherhue 1");
+        HideTab(option);
+    } else if (!tab->IsPresent()) {
+        ShowTab(option, true, VisibleTabCount() == 0);
+    }
+}
+
+void DeviceManager::SelectPreviousTab() {
+    int selected = -1;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i]->tab->IsSelected()) selected = static_cast<int>(i);
+    }
+    for (int i = selected - 1; i >= 0; --i) {
+        if (entries_[static_cast<size_t>(i)]->tab->IsPresent()) {
+            ShowTab(entries_[static_cast<size_t>(i)]->device->OptionIndex(), true, true);
+            return;
+        }
+    }
+}
+
+void DeviceManager::SelectNextTab() {
+    int selected = -1;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i]->tab->IsSelected()) selected = static_cast<int>(i);
+    }
+    for (size_t i = static_cast<size_t>(selected + 1); i < entries_.size(); ++i) {
+        if (entries_[i]->tab->IsPresent()) {
+            ShowTab(entries_[i]->device->OptionIndex(), true, true);
+            return;
+        }
+    }
+}
+
+CQelvanorUSBDevice* DeviceManager::CurrentDevice() const {
+    for (const auto& entry : entries_) {
+        if (entry->tab->IsSelected() && entry->tab->IsPresent()) return entry->device.get();
+    }
+    return nullptr;
+}
+
+std::vector<CQelvanorUSBDevice*> DeviceManager::AllDevices() const {
+    std::vector<CQelvanorUSBDevice*> all;
+    for (const auto& entry : entries_)
+        all.push_back(entry->device.get());
+    return all;
+}
+
+void DeviceManager::SetLightingControl(bool on) {
+    for (auto* list : {&mice_, &mousePads_, &keyboards_}) {
+        for (CQelvanorUSBDevice* device : *list)
+            device->SetLightingControl(on);
+    }
+}
+
+void DeviceManager::SetWindowActive(bool active) {
+    for (auto* list : {&mice_, &mousePads_, &keyboards_}) {
+        for (CQelvanorUSBDevice* device : *list)
+            device->SetWindowActive(active);
+    }
+}
+
+void DeviceManager::SetWindowHidden(bool hidden) {
+    for (auto* list : {&mice_, &keyboards_}) {
+        for (CQelvanorUSBDevice* device : *list)
+            device->SetWindowHidden(hidden);
+    }
+}
+
+}  // namespace omni

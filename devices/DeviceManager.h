@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "device_link/DeviceRecord.h"
+#include "devices/CDeviceOptionUI.h"
+#include "devices/CMpDevicePowerUI.h"
+#include "devices/CQelvanorUSBDevice.h"
+#include "devices/DeviceContext.h"
+#include "platform/UiControl.h"
+
+namespace omni {
+
+// What the device manager needs from the main window.
+class DeviceManagerHost {
+public:
+    virtual ~DeviceManagerHost() = default;
+    virtual void BringToFront() = 0;
+    virtual void CloseChildWindows() = 0;
+    // Stops the input hook when a macro is being recorded.
+    virtual void StopMacroRecordingHook() = 0;
+};
+
+// Turns slot events into device objects and their connections, and keeps the
+// row of device tabs and the "No_device_Link" notice in step.
+//
+// Contract: runs on the user-interface thread (the discovery thread waits
+// while an arrival or loss is handled). Device objects are created once per
+// product, the first time the product is needed, and live as long as the
+// manager; a lost device keeps its object, its channels are closed and its
+// tab hidden, and a returning device reuses it. Without a builder (no window)
+// the objects are made without controls and everything else works the same.
+class DeviceManager {
+public:
+    using DeviceFactory =
+        std::function<std::unique_ptr<CQelvanorUSBDevice>(int optionRow, const DeviceContext&)>;
+
+    DeviceManager(const DeviceContext& context, DeviceRecordList& slots, UiControl* mainRoot,
+                  UiBuilder* builder, DeviceManagerHost* host, DeviceFactory factory);
+    ~DeviceManager();
+
+    // The mouse and keyboard objects, made before discovery starts.
+    void CreateStartupDevices();
+
+    // WM_DEVICE_ARRIVED, WM_DEVICE_LOST and WM_DEVICE_TAB_STATE; false for
+    // any other message.
+    bool HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void OnDeviceArrived(size_t slot);
+    void OnDeviceLost(size_t slot);
+    void OnTabState(int option, bool show);
+
+    // Tab operations.
+    void ShowTab(int option, bool visible, bool select);
+    void HideTab(int option);
+    void SelectPreviousTab();
+    void SelectNextTab();
+    // The tab whose controls include this one (its option or synchronised option).
+    CDeviceOptionUI* TabOfControl(const UiControl* control) const;
+    CDeviceOptionUI* TabOf(int option) const;
+    CDeviceOptionUI* TabOfDevice(const CQelvanorUSBDevice* device) const;
+    int VisibleTabCount() const;
+
+    // The device behind the selected, present tab; null when none.
+    CQelvanorUSBDevice* CurrentDevice() const;
+    const std::vector<CQelvanorUSBDevice*>& Mice() const { return mice_; }
+    const std::vector<CQelvanorUSBDevice*>& Keyboards() const { return keyboards_; }
+    const std::vector<CQelvanorUSBDevice*>& MousePads() const { return mousePads_; }
+    const std::vector<CQelvanorUSBDevice*>& Headsets() const { return headsets_; }
+    std::vector<CQelvanorUSBDevice*> AllDevices() const;
+
+    // Lighting control and window activity for every mouse, mouse pad and keyboard.
+    void SetLightingControl(bool on);
+    void SetWindowActive(bool active);
+    void SetWindowHidden(bool hidden);
+
+    // Told whether more than one tab is visible whenever tabs are shown (the
+    // lighting pages offer "same mode" then).
+    std::function<void(CQelvanorUSBDevice*, bool)> onMultipleTabs;
+
+private:
+    struct Entry {
+        std::unique_ptr<CQelvanorUSBDevice> device;
+        std::unique_ptr<CDeviceOptionUI> tab;
+        std::unique_ptr<CMpDevicePowerUI> power;
+    };
+
+    bool CreateDevice(size_t slot);
+    std::vector<CQelvanorUSBDevice*>* ListOfType(uint16_t type);
+    // The record a slot's device object carries as its identity.
+    DeviceRecord IdentityRecordOf(size_t slot) const;
+    bool DeviceExistsFor(size_t slot) const;
+    CQelvanorUSBDevice* FindInList(uint16_t type, const DeviceRecord& identity) const;
+    CQelvanorUSBDevice* FindThroughTabs(const DeviceRecord& a, const DeviceRecord& b) const;
+    bool TwinBound(size_t slot) const;
+    DeviceRecord TwinOrSelf(size_t slot) const;
+    void ConnectKeyboardOrMouse(size_t slot);
+    void ConnectPadOrHeadset(size_t slot);
+    void TransportSwitch(size_t slot);
+    void NotificationArrived(size_t slot);
+    void NotificationLost(size_t slot);
+    void ShowTabAfterConnect(CQelvanorUSBDevice* device);
+    void UpdateNoDeviceNotice();
+    void SelectTabEntry(Entry& entry);
+    Entry* EntryOf(const CQelvanorUSBDevice* device);
+    UiControl* Find(const char* name) const {
+        return mainRoot_ ? mainRoot_->FindSubControl(name) : nullptr;
+    }
+
+    const DeviceContext context_;
+    DeviceRecordList& slots_;
+    UiControl* mainRoot_;
+    UiBuilder* builder_;
+    DeviceManagerHost* host_;
+    DeviceFactory factory_;
+    std::vector<std::unique_ptr<Entry>> entries_;  // in tab order
+    std::vector<CQelvanorUSBDevice*> mice_, keyboards_, mousePads_, headsets_;
+};
+
+}  // namespace omni

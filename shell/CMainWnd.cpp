@@ -1,0 +1,407 @@
+#include "shell/CMainWnd.h"
+
+#include <cstring>
+
+#include "devices/DeviceMessages.h"
+#include "devices/DeviceTables.h"
+#include "platform/ControlName.h"
+#include "platform/DebugOutput.h"
+#include "platform/MsgBox.h"
+#include "platform/ipc/LocalMessageServer.h"
+#include "shell/AppMessages.h"
+
+namespace omni {
+namespace {
+
+constexpr int kWorkerStopTimeoutMs = 1000;
+constexpr int kGameTimerMs = 5000;
+constexpr int kFirmwareGateVersion = 261;
+
+const char* LightStatusText(bool enabled) {
+    return enabled ? "控制灯光" : "不控制灯光";
+}
+
+}  // namespace
+
+CMainWnd::CMainWnd(MainServices services, MainWindowHost& host, UiControl* root)
+    : services_(std::move(services)), host_(host), root_(root), loop_(*services_.device.loop) {
+    instanceMessage_ = services_.registry->Register(kMsgInstance);
+    services_.device.sendToMainWindow = [this](uint32_t message, uintptr_t w, intptr_t l) {
+        return static_cast<intptr_t>(HandleMessage(message, w, l));
+    };
+    devices_ = std::make_unique<DeviceManager>(services_.device, slots_, root_, services_.builder,
+                                               this, services_.factory);
+}
+
+CMainWnd::~CMainWnd() {
+    OnDestroy();
+}
+
+void CMainWnd::InitWindow() {
+    ShowLightControlText();
+}
+
+bool CMainWnd::IsRegistered(uint32_t message, const char* name) const {
+    auto number = services_.registry->Find(name);
+    return number && *number == message;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up of the window
+
+void CMainWnd::WindowInit() {
+    if (services_.ipc) {
+        services_.ipc->Broadcast({IpcMessage::Kind::Message, kMsgLightStateAnnounce, 1, 1, 0, {}});
+    }
+    devices_->CreateStartupDevices();
+    screenWidth_ = host_.ScreenWidth();
+    screenHeight_ = host_.ScreenHeight();
+    host_.Hide();
+    StartWorkers();
+    loop_.SetTimer(this, kTimerDpi, 100, [this] { OnTimer(kTimerDpi); });
+}
+
+void CMainWnd::StartWorkers() {
+    discovery_ = std::make_unique<DiscoveryThread>(
+        *services_.device.backend, slots_, loop_,
+        [this](uint32_t message, uintptr_t w, intptr_t l) { HandleMessage(message, w, l); },
+        instanceMessage_);
+    discovery_->Start();
+}
+
+void CMainWnd::OnDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    host_.Hide();
+    if (discovery_) discovery_->Stop(kWorkerStopTimeoutMs);
+    loop_.KillTimers(this);
+    DebugOutput::Write("退出测试");
+}
+
+// ---------------------------------------------------------------------------
+// Notifications
+
+void CMainWnd::Notify(TNotifyUI& msg) {
+    if (msg.sType == "windowinit") {
+        WindowInit();
+    } else if (msg.sType == "windowsize") {
+        if (msg.pSender && NameEquals(msg.pSender->GetName(), "root") && displayChanged_) {
+            displayChanged_ = false;
+            RunDpiRule();
+        }
+    } else if (msg.sType == "click") {
+        OnClick(msg);
+    } else if (msg.sType == "selectchanged") {
+        OnSelectChanged(msg);
+    }
+}
+
+void CMainWnd::OnClick(TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    const std::string name = msg.pSender->GetName();
+    if (NameEquals(name, "closebtn")) {
+        host_.CloseChildWindows();
+        if (host_.HasTray()) {
+            host_.Hide();
+        } else {
+            host_.Minimize();
+        }
+        devices_->SetWindowHidden(true);
+    } else if (NameEquals(name, "nodevice_ok_btn")) {
+        host_.Hide();
+    } else if (NameEquals(name, "minbtn")) {
+        host_.Minimize();
+    } else if (NameEquals(name, "maxbtn")) {
+        host_.Maximize();
+    } else if (NameEquals(name, "restorebtn")) {
+        host_.Restore();
+    } else if (NameEquals(name, "setbtn")) {
+        host_.OpenSettings(false);
+    } else if (NameEquals(name, "control_light_status")) {
+        SetLightControl(!lightControlEnabled_, true);
+    } else if (NameEquals(name, "device_select_prev")) {
+        devices_->SelectPreviousTab();
+    } else if (NameEquals(name, "device_select_next")) {
+        devices_->SelectNextTab();
+    }
+}
+
+void CMainWnd::OnSelectChanged(TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    const std::string name = msg.pSender->GetName();
+    if (NameEquals(name, "device_select") || NameEquals(name, "synchro_device_select")) {
+        if (CDeviceOptionUI* tab = devices_->TabOfControl(msg.pSender)) {
+            if (tab->IsPresent() && tab->Device()) {
+                devices_->ShowTab(tab->Device()->OptionIndex(), true, true);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+bool CMainWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (!awake_) return false;
+    if (message == instanceMessage_) {
+        DebugOutput::Writef("软件标示 %d，%xd%xd", static_cast<int>(message),
+                            static_cast<unsigned>(wParam), static_cast<unsigned>(lParam));
+        BringToFront();
+        return true;
+    }
+    if (devices_->HandleMessage(message, wParam, lParam)) return true;
+    if (IsRegistered(message, kMsgForwardToSettings)) {
+        if (host_.IsSettingsOpen()) host_.ForwardToSettings(message, wParam, lParam);
+        return true;
+    }
+    if (IsRegistered(message, kMsgLightStateCommand)) {
+        if (wParam == 1) SetLightControl(lParam != 0, false);
+        return true;
+    }
+    if (IsRegistered(message, kMsgWorkToolQuery)) {
+        WorkToolReport();
+        return true;
+    }
+    for (const char* game : kGameMessages) {
+        if (IsRegistered(message, game)) {
+            OnGameEvent(wParam, lParam);
+            return true;
+        }
+    }
+    switch (message) {
+        case WM_SHOW_SETTING_PROGRESS:
+            if (UiControl* progress = Find("setting_progress")) progress->SetVisible(true);
+            return true;
+        case WM_OPEN_SETTINGS_CENTERED:
+            host_.OpenSettings(true);
+            return true;
+        case WM_CLEAR_UPDATE_BADGE:
+            if (UiControl* set = Find("setbtn")) set->SetAttribute("foreimage", "");
+            return true;
+        case WM_FIRMWARE_VERSION:
+            OnFirmwareVersion(lParam);
+            return true;
+        case WM_DEVICE_STATE_READ:
+        case WM_DEVICE_POWER_READ:
+            return true;  // notices the window does not act on
+        default:
+            return false;
+    }
+}
+
+void CMainWnd::OnIpcMessage(int peer, const IpcMessage& message) {
+    switch (message.kind) {
+        case IpcMessage::Kind::Message:
+            // Only registered names mean anything; others are dropped.
+            if (auto number = services_.registry->Find(message.name)) {
+                HandleMessage(*number, static_cast<uintptr_t>(message.wParam),
+                              static_cast<intptr_t>(message.lParam));
+            }
+            break;
+        case IpcMessage::Kind::CopyData:
+            if (awake_) HandleCopyData(peer, message.dataKind, message.data);
+            break;
+        case IpcMessage::Kind::Hello:
+            break;
+    }
+}
+
+void CMainWnd::HandleCopyData(int /*peer*/, uint32_t kind, const std::vector<uint8_t>& data) {
+    // Kinds 1 and 2 carry music levels and colours to the keyboard lighting.
+    if ((kind != 1 && kind != 2) || data.empty()) return;
+}
+
+// ---------------------------------------------------------------------------
+// Window and system events
+
+void CMainWnd::OnActivate(bool active) {
+    if (!awake_) return;
+    windowActive_ = active;
+    devices_->SetWindowActive(active);
+}
+
+void CMainWnd::OnHover(bool inside) {
+    if (!awake_) return;
+    DebugOutput::Write(inside ? "鼠标移入" : "鼠标移出");
+    devices_->SetWindowActive(inside);
+}
+
+void CMainWnd::OnSuspend() {
+    awake_ = false;
+    devices_->SetLightingControl(false);
+}
+
+void CMainWnd::OnResume() {
+    awake_ = true;
+    devices_->SetLightingControl(lightControlEnabled_);
+}
+
+void CMainWnd::OnDisplayChanged() {
+    if (!awake_) return;
+    DebugOutput::Write("显示器分辨率发生变化");
+    displayChanged_ = true;
+    RunDpiRule();
+}
+
+void CMainWnd::BringToFront() {
+    if (UiControl* notice = Find("No_device_Link")) {
+        notice->SetVisible(devices_->VisibleTabCount() == 0);
+    }
+    for (CQelvanorUSBDevice* device : devices_->Mice())
+        device->SetPowerStatusHold(0);
+    for (CQelvanorUSBDevice* device : devices_->Keyboards())
+        device->SetPowerStatusHold(0);
+    devices_->SetWindowHidden(false);
+    host_.BringToFront();
+}
+
+void CMainWnd::CloseChildWindows() {
+    host_.CloseChildWindows();
+}
+
+void CMainWnd::OnTrayClick(bool rightButton) {
+    if (!awake_) return;
+    if (rightButton) {
+        loop_.SetTimer(this, kTimerTrayMenu, 10, [this] { OnTimer(kTimerTrayMenu); });
+        return;
+    }
+    if (UiControl* notice = Find("No_device_Link")) {
+        if (devices_->VisibleTabCount() == 0) {
+            notice->SetVisible(true);
+        } else if (firmwareGatePassed_) {
+            notice->SetVisible(false);
+        }
+    }
+    const bool visible = host_.IsVisible() && !host_.IsMinimized();
+    host_.CloseChildWindows();
+    if (visible) {
+        host_.Hide();
+        devices_->SetWindowHidden(true);
+    } else {
+        host_.Show();
+        RunDpiRule();
+        host_.BringToFront();
+        host_.Repaint();
+        devices_->SetWindowHidden(false);
+    }
+}
+
+void CMainWnd::OnMenuCommand(const MenuCommand& command) {
+    if (!awake_) return;
+    if (NameEquals(command.name, "exit")) {
+        host_.CloseChildWindows();
+        host_.Quit();
+    } else if (NameEquals(command.name, "about_menu")) {
+        host_.OpenAbout();
+    } else if (NameEquals(command.name, "setwnd_menu")) {
+        host_.OpenSettings(false);
+    }
+}
+
+void CMainWnd::OnTimer(int id) {
+    loop_.KillTimer(this, id);
+    switch (id) {
+        case kTimerDpi:
+            RunDpiRule();
+            host_.Repaint();
+            break;
+        case kTimerTrayMenu:
+            host_.ShowTrayMenu();
+            break;
+        case kTimerGame:
+            if (CQelvanorUSBDevice* device = devices_->CurrentDevice()) {
+                ApplyGameMode(*device, device->LightParameters().OldLedmode);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainWnd::RunDpiRule() {
+    const int width = host_.ScreenWidth();
+    const int height = host_.ScreenHeight();
+    windowDpi_ = (width > 1500 && height > 960) ? 144 : 96;
+    host_.ApplyDpi(windowDpi_);
+}
+
+// ---------------------------------------------------------------------------
+// Lighting control, game events, peers
+
+void CMainWnd::ShowLightControlText() {
+    if (UiControl* status = Find("control_light_status")) {
+        status->SetText(LightStatusText(lightControlEnabled_));
+    }
+}
+
+void CMainWnd::SetLightControl(bool enabled, bool announce) {
+    lightControlEnabled_ = enabled;
+    if (announce && services_.ipc) {
+        services_.ipc->Broadcast(
+            {IpcMessage::Kind::Message, kMsgLightStateAnnounce, 1, enabled ? 1 : 0, 0, {}});
+    }
+    ShowLightControlText();
+    devices_->SetLightingControl(enabled);
+}
+
+void CMainWnd::OnGameEvent(uintptr_t wParam, intptr_t lParam) {
+    CQelvanorUSBDevice* device = devices_->CurrentDevice();
+    if (device && wParam <= 2) {
+        LightInfo info = device->LightParameters();
+        if (wParam == 0) {
+            info.OldLedmode = info.SelectItem;
+            if (info.OldLedmode == 0 || info.OldLedmode > 20) info.OldLedmode = 1;
+            device->SetLightParameters(info);
+        }
+        ApplyGameMode(*device, static_cast<uint8_t>(lParam & 0xFF));
+    }
+    loop_.SetTimer(this, kTimerGame, kGameTimerMs, [this] { OnTimer(kTimerGame); });
+}
+
+void CMainWnd::ApplyGameMode(CQelvanorUSBDevice& device, uint8_t mode) {
+    device.Port().SetSyncLighting(false);
+    LightInfo info = device.LightParameters();
+    info.SelectItem = mode;
+    device.SetLightParameters(info);
+    device.SaveProfile();
+    device.ApplyProfile();
+    device.WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
+}
+
+void CMainWnd::WorkToolReport() {
+    if (!services_.ipc) return;
+    auto peer = services_.ipc->PeerNamed("WorkTool");
+    if (!peer) return;
+    std::vector<int32_t> words(256, 0);
+    const int32_t header[] = {2, 3, 0, 2, static_cast<int32_t>(kDeviceOptions.size())};
+    std::memcpy(words.data(), header, sizeof header);
+    size_t at = 5;
+    for (const DeviceOptionRow& row : kDeviceOptions) {
+        words[at++] = row.vendorId;
+        words[at++] = row.productId;
+        words[at++] = row.deviceType;
+    }
+    IpcMessage report;
+    report.kind = IpcMessage::Kind::CopyData;
+    report.dataKind = 5;
+    report.data.resize(1024);
+    std::memcpy(report.data.data(), words.data(), 1024);
+    services_.ipc->Send(*peer, report);
+}
+
+void CMainWnd::OnFirmwareVersion(intptr_t version) {
+    if (version >= kFirmwareGateVersion) {
+        firmwareGatePassed_ = true;
+        return;
+    }
+    firmwareGatePassed_ = false;
+    if (UiControl* notice = Find("No_device_Link")) notice->SetVisible(true);
+    MsgBoxHost* box = services_.device.msgBox;
+    if (box && box->MsgBox("tips_text", "message_text_26", windowDpi_, true, 1) == 1) {
+        host_.RunProgram("Update/upgrade", "On the upgrade", "Update");
+    } else {
+        host_.Quit();
+    }
+}
+
+}  // namespace omni

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "devices/CDeviceOptionUI.h"
+#include "devices/DeviceMessages.h"
+#include "sim/SimKeyboard.h"
+#include "sim/SimMouse.h"
+#include "sim/SimMousePad.h"
+#include "tests/devices/DeviceWorld.h"
+
+namespace omni {
+namespace {
+
+using test::DeviceWorld;
+
+TEST(DeviceManager, WithNothingAttachedMouseAndKeyboardExistWithHiddenTabs) {
+    DeviceWorld world;
+    world.Scan();
+    ASSERT_NE(world.Mouse(), nullptr);
+    ASSERT_NE(world.Keyboard(), nullptr);
+    EXPECT_TRUE(world.manager->MousePads().empty());
+    EXPECT_TRUE(world.manager->Headsets().empty());
+    EXPECT_FALSE(world.Visible(world.Mouse()));
+    EXPECT_FALSE(world.Visible(world.Keyboard()));
+    EXPECT_EQ(world.manager->CurrentDevice(), nullptr);
+    EXPECT_TRUE(world.root.Child("No_device_Link")->IsVisible());
+    // Tabs are in the row in creation order: mouse, then keyboard.
+    UiControl* row = world.root.Child("device_select_layout");
+    ASSERT_EQ(row->GetCount(), 2);
+    EXPECT_EQ(world.TabOf(world.Mouse())->Root(), row->GetItemAt(0));
+}
+
+TEST(DeviceManager, AReceiverMouseAloneConnectsOnItsReceiverAndShowsWhenTheLinkIsUp) {
+    DeviceWorld world;
+    world.sim.Mouse().Plug(SimTransport::Receiver);
+    world.Scan();
+    CQelvanorUSBDevice* mouse = world.Mouse();
+    CommandPort& port = mouse->Port();
+    ASSERT_TRUE(port.IsOpen());
+    EXPECT_TRUE(port.OnReceiver());
+    EXPECT_EQ(port.MaxPayload(), 24);
+    EXPECT_TRUE(port.ReceiverChannel().IsOpen());
+    EXPECT_FALSE(world.Visible(mouse)) << "hidden until the connect timer finds the link";
+    world.Advance(499);
+    EXPECT_FALSE(world.Visible(mouse));
+    world.Advance(1);
+    EXPECT_TRUE(world.Visible(mouse));
+    EXPECT_EQ(world.manager->CurrentDevice(), mouse);
+    EXPECT_FALSE(world.root.Child("No_device_Link")->IsVisible());
+}
+
+TEST(DeviceManager, PluggingTheCableMovesTheSameMouseToItAndUnpluggingMovesItBack) {
+    DeviceWorld world;
+    world.sim.Mouse().Plug(SimTransport::Receiver);
+    world.Scan();
+    world.Advance(500);
+    CQelvanorUSBDevice* mouse = world.Mouse();
+
+    world.sim.Mouse().Plug(SimTransport::Cable);
+    world.Scan();
+    EXPECT_EQ(world.Mouse(), mouse);
+    EXPECT_EQ(world.manager->Mice().size(), 1u);
+    EXPECT_FALSE(mouse->Port().OnReceiver());
+    EXPECT_EQ(mouse->Port().MaxPayload(), 56);
+    EXPECT_TRUE(mouse->Port().CableChannel().IsOpen());
+    EXPECT_TRUE(world.Visible(mouse));
+
+    world.sim.Mouse().Unplug(SimTransport::Cable);
+    world.Scan();
+    EXPECT_TRUE(mouse->Port().IsOpen());
+    EXPECT_TRUE(mouse->Port().OnReceiver());
+    EXPECT_EQ(mouse->Port().MaxPayload(), 24);
+}
+
+TEST(DeviceManager, ALostMousePadHidesItsTabAndARetunReusesItsObject) {
+    DeviceWorld world;
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    world.Scan();
+    ASSERT_EQ(world.manager->MousePads().size(), 1u);
+    CQelvanorUSBDevice* pad = world.manager->MousePads()[0];
+    EXPECT_TRUE(world.Visible(pad));
+    const int panelsBuilt = world.builder.created["XML\\DeviceXml\\mousepaddevice.xml"];
+
+    world.sim.MousePad().Unplug(SimTransport::Cable);
+    world.Scan();
+    EXPECT_FALSE(world.Visible(pad));
+    EXPECT_FALSE(pad->Port().IsOpen());
+    EXPECT_TRUE(world.root.Child("No_device_Link")->IsVisible());
+
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    world.Scan();
+    ASSERT_EQ(world.manager->MousePads().size(), 1u);
+    EXPECT_EQ(world.manager->MousePads()[0], pad);
+    EXPECT_TRUE(world.Visible(pad));
+    EXPECT_EQ(world.builder.created["XML\\DeviceXml\\mousepaddevice.xml"], panelsBuilt);
+}
+
+TEST(DeviceManager, TheKeyboardsTwinSlotsFollowTheirSequence) {
+    DeviceWorld world;
+    world.sim.Keyboard().Plug(SimTransport::Cable);
+    world.Scan();  // slot 0 binds and connects on the cable
+    CQelvanorUSBDevice* keyboard = world.Keyboard();
+    ASSERT_TRUE(world.slots.IsBound(0));
+    EXPECT_FALSE(world.slots.IsBound(2));
+    EXPECT_TRUE(keyboard->Port().CableChannel().IsOpen());
+    EXPECT_FALSE(keyboard->Port().OnReceiver());
+    EXPECT_TRUE(world.Visible(keyboard));
+
+    world.Scan();  // slot 2 binds the same path; its twin is bound, so nothing happens
+    ASSERT_TRUE(world.slots.IsBound(2));
+    EXPECT_FALSE(keyboard->Port().ReceiverChannel().IsOpen());
+    EXPECT_FALSE(keyboard->Port().OnReceiver());
+
+    world.sim.Keyboard().Unplug(SimTransport::Cable);
+    test::DebugCapture capture;
+    world.Scan();  // loss of 0 runs the switch, which fails; loss of 2 closes and hides
+    EXPECT_EQ(capture.Count("删除一个键盘设备"), 4) << "slots 0 to 3";
+    EXPECT_EQ(capture.Count("键盘设备丢失"), 2) << "the two control slots";
+    EXPECT_FALSE(keyboard->Port().IsOpen());
+    EXPECT_FALSE(keyboard->Port().CableChannel().IsOpen());
+    EXPECT_FALSE(keyboard->Port().ReceiverChannel().IsOpen());
+    EXPECT_FALSE(world.Visible(keyboard));
+}
+
+TEST(DeviceManager, TheKeyboardsNotificationInterfaceGetsTwoReaders) {
+    DeviceWorld world;
+    world.sim.Keyboard().Plug(SimTransport::Cable);
+    world.Scan();
+    world.Scan();
+    CQelvanorUSBDevice* keyboard = world.Keyboard();
+    EXPECT_TRUE(world.slots.IsBound(1));
+    EXPECT_TRUE(world.slots.IsBound(3));
+    EXPECT_TRUE(keyboard->NotificationThreadRunning(false));
+    EXPECT_TRUE(keyboard->NotificationThreadRunning(true));
+    EXPECT_TRUE(keyboard->NotificationPort().CableChannel().IsOpen());
+    EXPECT_TRUE(keyboard->NotificationPort().ReceiverChannel().IsOpen());
+
+    // A resync request reaches the device through the tab's timer 50 ms later.
+    test::DebugCapture capture;
+    world.sim.Keyboard().RequestResync();
+    ASSERT_TRUE(world.loop.RunUntil(
+        [&] { return capture.Count("接收到自动添加设备的同步信息要求  TEST") >= 2; }));
+    EXPECT_TRUE(world.loop.HasTimer(world.TabOf(keyboard), CDeviceOptionUI::kResync));
+
+    world.sim.Keyboard().Unplug(SimTransport::Cable);
+    world.Scan();
+    EXPECT_FALSE(keyboard->NotificationThreadRunning(false));
+    EXPECT_FALSE(keyboard->NotificationThreadRunning(true));
+    EXPECT_TRUE(capture.Contains("MS 设备同步线程设定退出"));
+}
+
+TEST(DeviceManager, AReceiverWhoseLinkDropsHidesItsTabWithinThreeSecondsAndShowsItAgain) {
+    DeviceWorld world;
+    world.sim.Mouse().Plug(SimTransport::Receiver);
+    world.Scan();
+    world.Advance(500);
+    CQelvanorUSBDevice* mouse = world.Mouse();
+    ASSERT_TRUE(world.Visible(mouse));
+
+    world.sim.Mouse().SetLinkUp(false);
+    world.Advance(3000);
+    EXPECT_FALSE(world.Visible(mouse));
+    EXPECT_TRUE(world.root.Child("No_device_Link")->IsVisible());
+
+    world.sim.Mouse().SetLinkUp(true);
+    world.Advance(3000);
+    EXPECT_TRUE(world.Visible(mouse));
+}
+
+TEST(DeviceManager, ABatteryAtEightyPercentShowsItOnThePowerIndicator) {
+    DeviceWorld world;
+    world.sim.Mouse().SetBattery(80);
+    world.sim.Mouse().Plug(SimTransport::Receiver);
+    world.Scan();
+    world.Mouse()->SetPowerStatusHold(0);  // the window came to the front
+    world.Advance(500 + 50);
+    UiControl* power = world.Mouse()->PowerIndicator()->Root();
+    EXPECT_EQ(power->FindSubControl("device_power_value")->GetText(), "80%");
+    EXPECT_EQ(power->FindSubControl("device_Power_progress")->GetValue(), 20);
+    EXPECT_TRUE(power->FindSubControl("device_wuxian_logo")->IsVisible());
+    EXPECT_NE(std::find_if(world.messages.begin(), world.messages.end(),
+                           [](auto& m) { return std::get<0>(m) == WM_DEVICE_POWER_READ; }),
+              world.messages.end());
+}
+
+TEST(DeviceManager, TabsAreSelectedInTurnAndTheNoticeFollowsThem) {
+    DeviceWorld world;
+    world.sim.Keyboard().Plug(SimTransport::Cable);
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    world.Scan();
+    CQelvanorUSBDevice* keyboard = world.Keyboard();
+    CQelvanorUSBDevice* pad = world.manager->MousePads()[0];
+    EXPECT_EQ(world.manager->CurrentDevice(), keyboard) << "the first tab shown is selected";
+    world.manager->SelectNextTab();
+    EXPECT_EQ(world.manager->CurrentDevice(), pad);
+    EXPECT_EQ(world.root.Child("device_switch")->GetCurSel(), world.TabOf(pad)->TabIndex());
+    world.manager->SelectPreviousTab();
+    EXPECT_EQ(world.manager->CurrentDevice(), keyboard);
+
+    world.sim.Keyboard().Unplug(SimTransport::Cable);
+    world.Scan();
+    EXPECT_EQ(world.manager->CurrentDevice(), pad) << "the next visible tab takes over";
+    world.sim.MousePad().Unplug(SimTransport::Cable);
+    world.Scan();
+    EXPECT_EQ(world.manager->CurrentDevice(), nullptr);
+    EXPECT_TRUE(world.root.Child("No_device_Link")->IsVisible());
+}
+
+TEST(DeviceManager, LightingControlOnResumesOnlyTheKeyboardsOwnLighting) {
+    DeviceWorld world;
+    world.sim.Keyboard().Plug(SimTransport::Cable);
+    world.sim.Mouse().Plug(SimTransport::Cable);
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    world.Scan();
+    world.manager->SetLightingControl(false);
+    world.manager->SetLightingControl(true);
+    EXPECT_EQ(world.sim.Keyboard().Requests(kCmdResumeLighting).size(), 1u);
+    EXPECT_TRUE(world.sim.Mouse().Requests(kCmdResumeLighting).empty());
+    EXPECT_TRUE(world.sim.MousePad().Requests(kCmdResumeLighting).empty());
+    EXPECT_FALSE(world.Keyboard()->LightingControl() == false);
+}
+
+TEST(DeviceManager, AnArrivalBringsTheWindowToTheFront) {
+    DeviceWorld world;
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    world.Scan();
+    EXPECT_GE(world.broughtToFront, 2) << "control and notification interface both arrived";
+}
+
+}  // namespace
+}  // namespace omni

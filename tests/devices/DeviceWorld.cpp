@@ -1,0 +1,86 @@
+#include "tests/devices/DeviceWorld.h"
+
+namespace omni::test {
+namespace {
+
+FakeControl* Tree(const std::string& name, const std::string& cls) {
+    return new FakeControl(name, cls);
+}
+
+FakeControl* Panel(const std::string& cls, int keyButtons) {
+    FakeControl* panel = Tree("", cls);
+    FakeControl* select = panel->AddChild("device_key_light", "SelectPanel");
+    for (int i = 0; i < keyButtons; ++i) {
+        FakeControl* key = select->AddChild("key_" + std::to_string(i), "DeviceKeyButton");
+        key->SetUserData("light_" + std::to_string(i));
+    }
+    panel->AddChild("device_function_switch", "TabLayout");
+    return panel;
+}
+
+}  // namespace
+
+UiControl* FakeBuilder::Create(std::string_view layoutFile) {
+    const std::string file(layoutFile);
+    ++created[file];
+    if (file == "XML\\CustomControlXML\\MpDevicePower.xml") {
+        FakeControl* power = Tree("", "MpDevicePower");
+        FakeControl* layout = power->AddChild("device_power_Layout", "HorizontalLayout");
+        layout->AddChild("device_Power_progress", "CircleProgress");
+        layout->AddChild("device_power_value", "Label");
+        layout->AddChild("device_wuxian_logo", "Control");
+        layout->AddChild("device_power_status", "Control");
+        layout->AddChild("device_phone_type", "Label");
+        return power;
+    }
+    if (file == "XML\\CustomControlXML\\DeviceOption.xml") {
+        FakeControl* tab = Tree("", "DeviceOption");
+        tab->AddChild("device_select", "Option");
+        tab->AddChild("synchro_device_select", "Option");
+        tab->AddChild("device_select_name", "Label");
+        return tab;
+    }
+    if (file == "XML\\DeviceXml\\mousedevice.xml") return Panel("QelvanorMouseDevice", 11);
+    if (file == "XML\\DeviceXml\\keyboarddevice.xml") return Panel("QelvanorKeyboardDevice", 126);
+    if (file == "XML\\DeviceXml\\mousepaddevice.xml") return Panel("QelvanorMousePadDevice", 15);
+    if (file == "XML\\DeviceXml\\hs6533device.xml") return Panel("QelvanorHS6533Device", 13);
+    return nullptr;
+}
+
+DeviceWorld::DeviceWorld() : folders(dir / "program", dir / "data", dir / "tmp") {
+    root.AddChild("device_select_layout", "HorizontalLayout");
+    FakeControl* deviceSwitch = root.AddChild("device_switch", "TabLayout");
+    deviceSwitch->AddChild("empty_page", "Container");
+    FakeControl* powerSwitch = root.AddChild("device_power_switch", "TabLayout");
+    powerSwitch->AddChild("empty_power", "Container");
+    root.AddChild("No_device_Link", "VerticalLayout");
+
+    context.backend = &sim;
+    context.clock = &clock;
+    context.loop = &loop;
+    context.folders = &folders;
+    context.sendToMainWindow = [this](uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
+        messages.emplace_back(message, w, l);
+        return manager->HandleMessage(message, w, l) ? 1 : 0;
+    };
+    manager = std::make_unique<DeviceManager>(context, slots, &root, &builder, this, MakeDevice);
+    manager->CreateStartupDevices();
+    discovery = std::make_unique<DiscoveryThread>(
+        sim, slots, loop,
+        [this](uint32_t message, uintptr_t w, intptr_t l) {
+            manager->HandleMessage(message, w, l);
+        },
+        0xC000);
+}
+
+DeviceWorld::~DeviceWorld() {
+    manager.reset();
+    discovery.reset();
+}
+
+void DeviceWorld::Scan() {
+    discovery->RunPass(discoveryStop);
+    loop.RunPending();
+}
+
+}  // namespace omni::test
