@@ -1,0 +1,201 @@
+#include "shell/ui/ImageString.h"
+
+#include <qdrawutil.h>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+
+#include <memory>
+
+#include "shell/ui/ResourceManager.h"
+
+namespace omni {
+
+namespace {
+
+QRect ParseRect(const QString& value) {
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() != 4) return {};
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return {};
+    }
+    if (v[2] <= v[0] || v[3] <= v[1]) return {};
+    return QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1));
+}
+
+// One picture of the skin: a raster image or an SVG drawn at any size.
+struct Picture {
+    QImage raster;
+    std::unique_ptr<QSvgRenderer> svg;
+    QSize size;
+    QHash<quint64, QImage> rendered;  // SVG rasterised per size, for sources and corners
+
+    const QImage& Raster(QSize at) {
+        if (!svg) return raster;
+        const quint64 key = (quint64(at.width()) << 32) | quint32(at.height());
+        auto it = rendered.find(key);
+        if (it == rendered.end()) {
+            QImage img(at, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            svg->render(&p, QRectF(QPointF(0, 0), QSizeF(at)));
+            it = rendered.insert(key, img);
+        }
+        return *it;
+    }
+};
+
+QHash<QString, std::shared_ptr<Picture>>& Cache() {
+    static QHash<QString, std::shared_ptr<Picture>> cache;
+    return cache;
+}
+
+std::shared_ptr<Picture> LoadPicture(const QString& file) {
+    const QString path = ResolveSkinImage(file);
+    if (path.isEmpty()) return nullptr;
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) return *it;
+    auto picture = std::make_shared<Picture>();
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        picture->svg = std::make_unique<QSvgRenderer>(path);
+        if (!picture->svg->isValid()) return nullptr;
+        picture->size = picture->svg->defaultSize();
+    } else {
+        QImageReader reader(path);
+        picture->raster = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (picture->raster.isNull()) return nullptr;
+        picture->size = picture->raster.size();
+    }
+    cache.insert(path, picture);
+    return picture;
+}
+
+// Draws the picture (or its source part) into target.
+void DrawPicture(QPainter& p, Picture& pic, const QRectF& target, const QRect& source,
+                 const QMargins& corner) {
+    const qreal dpr = p.device()->devicePixelRatioF();
+    if (!corner.isNull()) {
+        const QImage& img = pic.Raster(pic.size);
+        const QRect src = source.isNull() ? img.rect() : source;
+        qDrawBorderPixmap(&p, target.toRect(), corner, QPixmap::fromImage(img.copy(src)),
+                          QRect(QPoint(0, 0), src.size()), corner);
+        return;
+    }
+    if (pic.svg && source.isNull()) {
+        pic.svg->render(&p, target);
+        return;
+    }
+    if (pic.svg) {
+        // Rasterise at the scale the source part is shown at, so it stays crisp.
+        const qreal sx = target.width() / qMax(1, source.width());
+        const qreal sy = target.height() / qMax(1, source.height());
+        const qreal scale = qMax<qreal>(1.0, qMax(sx, sy) * dpr);
+        const QSize at(qRound(pic.size.width() * scale), qRound(pic.size.height() * scale));
+        const QRectF src(source.x() * scale, source.y() * scale, source.width() * scale,
+                         source.height() * scale);
+        p.drawImage(target, pic.Raster(at), src);
+        return;
+    }
+    p.drawImage(target, pic.raster, source.isNull() ? QRectF(pic.raster.rect()) : QRectF(source));
+}
+
+}  // namespace
+
+ImageString ImageString::Parse(const QString& text) {
+    ImageString result;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return result;
+    if (!trimmed.contains(QLatin1Char('='))) {
+        result.file = trimmed;
+        return result;
+    }
+    static const QRegularExpression attr(QStringLiteral(R"((\w+)\s*=\s*'([^']*)')"));
+    for (auto it = attr.globalMatch(trimmed); it.hasNext();) {
+        const auto m = it.next();
+        const QString name = m.captured(1).toLower();
+        const QString value = m.captured(2);
+        if (name == QLatin1String("file") || name == QLatin1String("res")) {
+            result.file = value;
+        } else if (name == QLatin1String("source")) {
+            result.source = ParseRect(value);
+        } else if (name == QLatin1String("dest")) {
+            result.dest = ParseRect(value);
+        } else if (name == QLatin1String("corner")) {
+            const QStringList v = value.split(QLatin1Char(','));
+            if (v.size() == 4) {
+                result.corner = QMargins(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
+            }
+        } else if (name == QLatin1String("fade")) {
+            result.fade = qBound(0, value.toInt(), 255);
+        }
+    }
+    return result;
+}
+
+QString ResolveSkinImage(const QString& file) {
+    if (file.isEmpty()) return {};
+    const QString path = CResourceManager::GetInstance().SkinFile(file.toStdString());
+    if (QFileInfo(path).isFile()) return path;
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        QString svg = path;
+        svg.replace(svg.size() - 4, 4, QLatin1String(".svg"));
+        if (QFileInfo(svg).isFile()) return svg;
+    }
+    return {};
+}
+
+QSize SkinImageSize(const QString& file) {
+    auto picture = LoadPicture(file);
+    return picture ? picture->size : QSize();
+}
+
+void ClearImageCache() {
+    Cache().clear();
+}
+
+bool DrawImageString(QPainter& painter, const QRect& control, const QString& imageString,
+                     const ImageLight* light) {
+    const ImageString image = ImageString::Parse(imageString);
+    if (image.IsEmpty()) return false;
+    auto picture = LoadPicture(image.file);
+    if (!picture) return false;
+    QRectF target = control;
+    if (!image.dest.isNull()) target = image.dest.translated(control.topLeft());
+    if (target.isEmpty()) return false;
+
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!light) {
+        painter.setOpacity(painter.opacity() * image.fade / 255.0);
+        DrawPicture(painter, *picture, target, image.source, image.corner);
+    } else {
+        // The picture's shape in the LED's colour, as strong as its level.
+        const qreal dpr = painter.device()->devicePixelRatioF();
+        QImage mask((target.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        mask.setDevicePixelRatio(dpr);
+        mask.fill(Qt::transparent);
+        {
+            QPainter mp(&mask);
+            mp.setRenderHint(QPainter::SmoothPixmapTransform);
+            DrawPicture(mp, *picture, QRectF(QPointF(0, 0), target.size()), image.source,
+                        image.corner);
+            mp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            mp.fillRect(QRectF(QPointF(0, 0), target.size()), QColor::fromRgb(light->rgb));
+        }
+        painter.setOpacity(painter.opacity() * qBound(0, light->level, 255) / 255.0 * image.fade /
+                           255.0);
+        painter.drawImage(target, mask);
+    }
+    painter.restore();
+    return true;
+}
+
+}  // namespace omni

@@ -1,0 +1,199 @@
+#include "shell/ui/MainWindow.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QIcon>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/ControlName.h"
+#include "platform/DebugOutput.h"
+#include "shell/ui/ImageString.h"
+#include "shell/ui/ResourceManager.h"
+#include "shell/ui/WindowMessage.h"
+#include "shell/ui/controls/CustomControls.h"
+
+namespace omni {
+
+namespace {
+
+// Layout tags of the main window's skin and the files they stand for.
+struct LayoutTag {
+    const char* tag;
+    const char* file;
+};
+
+constexpr LayoutTag kLayoutTags[] = {
+    {"DeviceProfileUI", "XML\\CustomControlXML\\DeviceProfile.xml"},
+    {"LightSetControlUI", "XML\\CustomControlXML\\LightControl.xml"},
+    {"Voice6533SetControlUI", "XML\\CustomControlXML\\Voice6533Control.xml"},
+    {"MagicSetControlUI", "XML\\CustomControlXML\\MagicControl.xml"},
+    {"KeySetControlUI", "XML\\CustomControlXML\\KeySetControl.xml"},
+    {"MacroSetControlUI", "XML\\CustomControlXML\\MacroControl.xml"},
+    {"ShootKeySetControlUI", "XML\\CustomControlXML\\ShootControl.xml"},
+    {"VirtualSetControlUI", "XML\\CustomControlXML\\VirtualSet.xml"},
+    {"NoDeviceLinkUI", "XML\\CustomControlXML\\NoDeviceLink.xml"},
+};
+
+}  // namespace
+
+MainWindow::MainWindow() = default;
+
+MainWindow::~MainWindow() = default;
+
+QWidget* MainWindow::CreateControl(const std::string& tag) {
+    if (QWidget* control = CreateCustomControl(tag)) return control;
+    for (const LayoutTag& row : kLayoutTags) {
+        if (NameEquals(row.tag, tag)) return CDialogBuilder::Create(row.file, this);
+    }
+    return nullptr;
+}
+
+void MainWindow::InitWindow() {
+    CResourceManager::GetInstance().LoadLanguage("lan_cn.xml");
+    CResourceManager::GetInstance().ReloadText();
+    GetWidget()->setWindowIcon(QIcon(ResolveSkinImage("common/logo.svg")));
+    if (!tray_.CreateTrayIcon(this, kTrayMessage, "common/logo.svg", "Omnivar512")) {
+        DebugOutput::Write("no notification area: the main window minimises instead of hiding");
+    }
+    UpdateNoDeviceNotice();
+}
+
+void MainWindow::UpdateNoDeviceNotice() {
+    UiControl* notice = FindControl("No_device_Link");
+    if (!notice) return;
+    bool anyTab = false;
+    if (UiControl* tabs = FindControl("device_select_layout")) {
+        for (int i = 0; i < tabs->GetCount(); ++i)
+            anyTab = anyTab || tabs->GetItemAt(i)->IsVisible();
+    }
+    notice->SetVisible(!anyTab);
+}
+
+void MainWindow::Notify(TNotifyUI& msg) {
+    if (notifyHandler_) {
+        notifyHandler_->Notify(msg);
+    } else if (msg.sType == "click" && msg.pSender) {
+        OnOwnClick(msg.pSender->GetName());
+    }
+    WindowImplBase::Notify(msg);
+}
+
+void MainWindow::OnOwnClick(const std::string& name) {
+    if (NameEquals(name, "closebtn")) {
+        if (HasTray()) {
+            Hide();
+        } else {
+            Minimize();
+        }
+    } else if (NameEquals(name, "minbtn")) {
+        Minimize();
+    } else if (NameEquals(name, "restorebtn")) {
+        Restore();
+    } else if (NameEquals(name, "nodevice_ok_btn")) {
+        if (HasTray()) {
+            Hide();
+        } else if (UiControl* notice = FindControl("No_device_Link")) {
+            notice->SetVisible(false);
+        }
+    }
+}
+
+void MainWindow::OnTrayClick(bool rightButton) {
+    if (trayHandler_) {
+        trayHandler_(rightButton);
+    } else if (rightButton) {
+        ShowTrayMenu();
+    } else if (IsVisible() && !IsMinimized()) {
+        Hide();
+    } else {
+        UpdateNoDeviceNotice();
+        BringToFront();
+    }
+}
+
+void MainWindow::OnMenuCommand(const MenuCmd& cmd) {
+    if (menuHandler_) {
+        menuHandler_(cmd);
+    } else if (NameEquals(cmd.name, "exit")) {
+        Quit();
+    }
+}
+
+void MainWindow::ShowTrayMenu() {
+    menu_ = CMenuWnd::Create("menu.xml", GetWidget());
+    if (!menu_) return;
+    menu_->SetCommandHandler([this](const MenuCmd& cmd) { OnMenuCommand(cmd); });
+    menu_->Show(QCursor::pos(), kMenuAlignRight | kMenuAlignBottom);
+}
+
+bool MainWindow::IsVisible() const {
+    return GetWidget() && GetWidget()->isVisible();
+}
+
+bool MainWindow::IsMinimized() const {
+    return GetWidget() && GetWidget()->isMinimized();
+}
+
+void MainWindow::Show() {
+    ShowWindow(true);
+}
+
+void MainWindow::Hide() {
+    ShowWindow(false);
+}
+
+void MainWindow::BringToFront() {
+    Restore();
+    ShowWindow(true);
+}
+
+void MainWindow::Repaint() {
+    if (GetWidget()) GetWidget()->update();
+}
+
+int MainWindow::ScreenWidth() const {
+    QScreen* screen = GetWidget() ? GetWidget()->screen() : nullptr;
+    return screen ? qRound(screen->geometry().width() * screen->devicePixelRatio()) : 0;
+}
+
+int MainWindow::ScreenHeight() const {
+    QScreen* screen = GetWidget() ? GetWidget()->screen() : nullptr;
+    return screen ? qRound(screen->geometry().height() * screen->devicePixelRatio()) : 0;
+}
+
+bool MainWindow::RunProgram(const std::string& program, const std::string& arguments,
+                            const std::string& folder) {
+    const QDir base(QCoreApplication::applicationDirPath());
+    const QString path = base.absoluteFilePath(QString::fromStdString(program));
+    const QString dir = base.absoluteFilePath(QString::fromStdString(folder));
+    return QProcess::startDetached(path, QProcess::splitCommand(QString::fromStdString(arguments)),
+                                   dir);
+}
+
+intptr_t MainWindow::HandleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) {
+    if (msg == kTrayMessage) {
+        handled = true;
+        if (lParam == WindowMessage::kLButtonUp || lParam == WindowMessage::kRButtonUp) {
+            OnTrayClick(lParam == WindowMessage::kRButtonUp);
+        }
+        return 0;
+    }
+    const bool taken = messageHandler_ && messageHandler_(msg, wParam, lParam);
+    if (msg == WindowMessage::kDestroy) {
+        // The program ends once the current message is handled.
+        tray_.DeleteTrayIcon();
+        Loop().Post([] { QCoreApplication::exit(0); });
+        handled = true;
+        return 0;
+    }
+    if (taken) {
+        handled = true;
+        return 0;
+    }
+    return WindowImplBase::HandleMessage(msg, wParam, lParam, handled);
+}
+
+}  // namespace omni

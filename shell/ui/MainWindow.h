@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "shell/MainWindowHost.h"
+#include "shell/ui/MenuWnd.h"
+#include "shell/ui/TrayIcon.h"
+#include "shell/ui/WindowImplBase.h"
+
+namespace omni {
+
+// The main window on the desktop: 800 x 572, built from "XML_MAIN" (title
+// bar, the row of device tabs, the page containers, the "No_device_Link"
+// notice), with its notification-area icon and menu. It is the real window
+// the main window's logic drives (MainWindowHost).
+//
+// Contract: until handlers are given, the window runs on its own:
+// "closebtn" hides it to the notification area, or minimises it on a
+// desktop without one (a hidden window could not come back); "minbtn"
+// minimises, "restorebtn" restores; "nodevice_ok_btn" hides the window to
+// the notification area (without one it only dismisses the notice); the
+// other title-bar buttons do nothing; a left click on the tray icon toggles
+// the window, a right click opens "menu.xml", whose "exit" ends the program.
+// With handlers, notifications, window messages (timers, activation, the
+// tray's kTrayMessage...), tray clicks and menu commands go to them instead.
+class MainWindow : public WindowImplBase, public MainWindowHost {
+public:
+    static constexpr uint32_t kTrayMessage = 0x0401;
+    // The title bar's buttons, as the main window's logic looks them up.
+    static constexpr const char* kTitleButtons[] = {
+        "closebtn",    "maxbtn",   "restorebtn",   "minbtn", "skinbtn",
+        "gamemodebtn", "cloudbtn", "smarteyesbtn", "setbtn",
+    };
+
+    MainWindow();
+    ~MainWindow() override;
+
+    // Where the window's events go once the main window's logic runs.
+    void SetNotifyHandler(INotifyUI* handler) { notifyHandler_ = handler; }
+    // Returns true when it handled the message.
+    void SetMessageHandler(std::function<bool(uint32_t, uintptr_t, intptr_t)> handler) {
+        messageHandler_ = std::move(handler);
+    }
+    void SetTrayHandler(std::function<void(bool rightButton)> handler) {
+        trayHandler_ = std::move(handler);
+    }
+    void SetMenuHandler(std::function<void(const MenuCmd&)> handler) {
+        menuHandler_ = std::move(handler);
+    }
+
+    void Notify(TNotifyUI& msg) override;
+    QWidget* CreateControl(const std::string& tag) override;
+
+    // Shows "No_device_Link" when no device tab is visible, hides it otherwise.
+    void UpdateNoDeviceNotice();
+
+    // MainWindowHost.
+    bool IsVisible() const override;
+    bool IsMinimized() const override;
+    void Show() override;
+    void Hide() override;
+    void BringToFront() override;
+    void Minimize() override { WindowImplBase::Minimize(); }
+    void Maximize() override { WindowImplBase::Maximize(); }
+    void Restore() override { WindowImplBase::Restore(); }
+    void Repaint() override;
+    bool HasTray() const override { return tray_.IsVisible(); }
+    void ShowTrayMenu() override;
+    // The settings and about windows are not part of this window yet.
+    void CloseChildWindows() override {}
+    bool IsSettingsOpen() const override { return false; }
+    void OpenSettings(bool) override {}
+    void OpenAbout() override {}
+    void ForwardToSettings(uint32_t, uintptr_t, intptr_t) override {}
+    int ScreenWidth() const override;
+    int ScreenHeight() const override;
+    // Qt lays the window out for the screen's pixel density itself; the DPI
+    // asked for is only remembered.
+    void ApplyDpi(int dpi) override { dpi_ = dpi; }
+    int Dpi() const { return dpi_; }
+    void Quit() override { Close(0); }
+    bool RunProgram(const std::string& program, const std::string& arguments,
+                    const std::string& folder) override;
+
+protected:
+    std::string GetSkinFile() override { return "XML_MAIN"; }
+    std::string GetWindowClassName() const override { return "MainWnd"; }
+    void InitWindow() override;
+    intptr_t HandleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) override;
+
+private:
+    void OnOwnClick(const std::string& name);
+    void OnTrayClick(bool rightButton);
+    void OnMenuCommand(const MenuCmd& cmd);
+
+    CTrayIcon tray_;
+    std::unique_ptr<CMenuWnd> menu_;
+    INotifyUI* notifyHandler_ = nullptr;
+    std::function<bool(uint32_t, uintptr_t, intptr_t)> messageHandler_;
+    std::function<void(bool)> trayHandler_;
+    std::function<void(const MenuCmd&)> menuHandler_;
+    int dpi_ = 96;
+};
+
+}  // namespace omni

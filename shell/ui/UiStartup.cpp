@@ -1,0 +1,80 @@
+#include "shell/ui/UiStartup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPalette>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/DebugOutput.h"
+#include "shell/ui/ResourceManager.h"
+#include "shell/ui/controls/CustomControls.h"
+
+namespace omni {
+
+namespace {
+
+// The theme's colours for what the style sheet does not reach (menus'
+// shadows, native dialogs).
+QPalette DarkPalette() {
+    QPalette p;
+    const QColor window(0x16, 0x16, 0x1A), panel(0x20, 0x21, 0x26), text(Qt::white);
+    const QColor disabled(0x66, 0x66, 0x66), accent(0x00, 0x99, 0xFF);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::Base, panel);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Button, panel);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::ToolTipBase, panel);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Highlight, accent);
+    p.setColor(QPalette::HighlightedText, text);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, role, disabled);
+    }
+    return p;
+}
+
+}  // namespace
+
+QString SkinFolderBesideProgram() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("skin/"));
+}
+
+bool LoadSkin(const QString& skinFolder) {
+    CResourceManager& res = CResourceManager::GetInstance();
+    res.SetResourcePath(skinFolder);
+    const bool ok = res.LoadResource("res.xml");
+    RegisterCustomControls();
+    res.Fonts().SetFace(QStringLiteral("汉仪菱心体简"));
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        app->setPalette(DarkPalette());
+        QFile qss(res.SkinFile("style.qss"));
+        if (qss.open(QIODevice::ReadOnly)) {
+            QString sheet = QString::fromUtf8(qss.readAll());
+            sheet.replace(QLatin1String("@skin/"),
+                          QDir(res.GetResourcePath()).absolutePath() + '/');
+            app->setStyleSheet(sheet);
+        }
+    }
+    return ok;
+}
+
+void ScheduleScreenshotIfAsked(QWidget* window) {
+    const QString path = qEnvironmentVariable("OMNIVAR512_SCREENSHOT");
+    if (path.isEmpty()) return;
+    QPointer<QWidget> target(window);
+    QTimer::singleShot(1000, qApp, [target, path] {
+        const bool saved = target && target->grab().save(path, "PNG");
+        if (!saved) DebugOutput::Writef("screenshot not written: %s", path.toUtf8().constData());
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
+}  // namespace omni

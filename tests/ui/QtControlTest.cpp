@@ -1,0 +1,287 @@
+#include "shell/ui/QtControl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "shell/ui/ControlNotifier.h"
+#include "shell/ui/DialogBuilder.h"
+#include "shell/ui/ImageString.h"
+#include "shell/ui/ResourceManager.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace omni {
+namespace {
+
+using test::BoolProp;
+using test::Item;
+using test::Prop;
+using test::UiFile;
+
+// A page with one control of each kind the core drives.
+class QtControlTest : public test::SkinTest {
+protected:
+    void SetUp() override {
+        SkinTest::SetUp();
+        const std::string combo = "<item><widget class=\"QComboBox\" name=\"combo\"/></item>";
+        const std::string page = UiFile(
+            Item("QWidget", "row",
+                 "<layout class=\"QHBoxLayout\">" + Item("QLabel", "First") +
+                     Item("QPushButton", "second") + Item("QPushButton", "third") +
+                     "<item><spacer name=\"end\"><property name=\"orientation\">"
+                     "<enum>Qt::Horizontal</enum></property></spacer></item></layout>") +
+            Item("QLabel", "title", Prop("textkey", "nodevice_ok_text")) + combo +
+            Item("SkinList", "list") + Item("QStackedWidget", "pages") +
+            Item("QSlider", "slider", "<property name=\"maximum\"><number>10</number></property>") +
+            Item("QProgressBar", "progress") +
+            Item("QLineEdit", "number", Prop("minvalue", "1") + Prop("maxvalue", "99")) +
+            Item("QPushButton", "check", BoolProp("checkable", true, false)));
+        root_.reset(CDialogBuilder::Create(WriteLayout("page.xml", page)));
+        ASSERT_TRUE(root_);
+        ControlNotifier::SetNotifyTarget(root_.get(), &recorder_);
+        page_ = QtControl::Of(root_.get());
+    }
+    void TearDown() override {
+        root_.reset();
+        SkinTest::TearDown();
+    }
+
+    UiControl* C(const char* name) { return page_->FindSubControl(name); }
+
+    std::unique_ptr<QWidget> root_;
+    UiControl* page_ = nullptr;
+    test::Recorder recorder_;
+};
+
+TEST_F(QtControlTest, TreeIsSeenInLayoutOrderAndFoundByNameWithoutCase) {
+    UiControl* row = C("ROW");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->GetClass(), "HorizontalLayout");
+    ASSERT_EQ(row->GetCount(), 3);
+    EXPECT_EQ(row->GetItemAt(0)->GetName(), "First");
+    EXPECT_EQ(row->GetItemAt(2)->GetName(), "third");
+    EXPECT_EQ(row->GetItemIndex(C("second")), 1);
+    EXPECT_EQ(row->GetItemAt(3), nullptr);
+    EXPECT_EQ(C("first")->GetParent(), row);
+    EXPECT_EQ(page_->GetParent(), nullptr);
+    EXPECT_EQ(C("missing"), nullptr);
+    // A control is the same object every time it is asked for.
+    EXPECT_EQ(C("second"), row->GetItemAt(1));
+}
+
+TEST_F(QtControlTest, VisibilityAndEnablingAreTheControlsOwn) {
+    UiControl* row = C("row");
+    row->SetEnabled(false);
+    EXPECT_FALSE(row->IsEnabled());
+    EXPECT_TRUE(C("second")->IsEnabled());
+    EXPECT_FALSE(QtControl::WidgetOf(C("second"))->isEnabled());  // but it cannot be used
+    C("third")->SetVisible(false);
+    EXPECT_FALSE(C("third")->IsVisible());
+    EXPECT_TRUE(C("second")->IsVisible());
+}
+
+TEST_F(QtControlTest, TextsByKeyFollowTheLanguageAndPlainTextDropsTheKey) {
+    UiControl* title = C("title");
+    EXPECT_EQ(title->GetTextKey(), "nodevice_ok_text");
+    EXPECT_EQ(title->GetText(), "nodevice_ok_text");  // no language loaded yet
+    ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage("lan_en.xml"));
+    CResourceManager::GetInstance().ReloadText();
+    EXPECT_EQ(title->GetText(), "OK");
+    title->SetText("plain");
+    EXPECT_EQ(title->GetTextKey(), "");
+    CResourceManager::GetInstance().LoadLanguage("lan_cn.xml");
+    CResourceManager::GetInstance().ReloadText();
+    EXPECT_EQ(title->GetText(), "plain");
+    C("second")->SetTextKey("exit_menu_text");
+    EXPECT_EQ(C("second")->GetText(), "退出");
+}
+
+TEST_F(QtControlTest, ValuesAreKeptWithinEachControlsRange) {
+    struct Case {
+        const char* control;
+        int min, max, set, expected;
+    };
+    const Case cases[] = {
+        {"slider", 0, 10, 7, 7},        {"slider", 0, 10, 12, 10},   {"progress", 0, 100, 20, 20},
+        {"progress", 0, 100, 130, 100}, {"progress", 0, 100, -5, 0}, {"number", 1, 99, 42, 42},
+        {"number", 1, 99, 500, 99},     {"number", 1, 99, 0, 1},
+    };
+    for (const Case& c : cases) {
+        UiControl* control = C(c.control);
+        control->SetMinValue(c.min);
+        control->SetMaxValue(c.max);
+        control->SetValue(c.set);
+        EXPECT_EQ(control->GetValue(), c.expected) << c.control << " set " << c.set;
+        EXPECT_EQ(control->GetMinValue(), c.min) << c.control;
+        EXPECT_EQ(control->GetMaxValue(), c.max) << c.control;
+    }
+    EXPECT_TRUE(recorder_.seen.empty());
+}
+
+TEST_F(QtControlTest, CombosAndListsHoldItemsWithDataAndKeys) {
+    const std::string noTexts = WriteLayout("no_texts.xml", "<Language/>");
+    for (const char* name : {"combo", "list"}) {
+        ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage(noTexts));
+        UiControl* list = C(name);
+        UiControl* a = list->AddListItem({"exit_menu_text", "data-a", true, true, 30});
+        UiControl* b = list->AddListItem({"second item", "data-b", false, false, 24});
+        ASSERT_TRUE(a && b) << name;
+        EXPECT_EQ(list->GetCount(), 2) << name;
+        EXPECT_EQ(a->GetText(), "exit_menu_text") << name;  // key shown as is: no language
+        EXPECT_EQ(a->GetTextKey(), "exit_menu_text") << name;
+        EXPECT_EQ(b->GetUserData(), "data-b") << name;
+        EXPECT_FALSE(b->IsVisible()) << name;
+        EXPECT_EQ(list->GetItemIndex(b), 1) << name;
+        EXPECT_EQ(list->GetItemAt(1), b) << name;
+
+        EXPECT_TRUE(list->SelectItem(1));
+        EXPECT_EQ(list->GetCurSel(), 1) << name;
+        EXPECT_TRUE(b->IsSelected()) << name;
+        EXPECT_FALSE(list->SelectItem(5)) << name;
+        EXPECT_EQ(recorder_.Count("itemselect"), 0) << name;
+        EXPECT_TRUE(list->SelectItem(0, true));
+        ASSERT_EQ(recorder_.Count("itemselect"), 1) << name;
+        EXPECT_EQ(recorder_.seen.back().sender, name);
+        EXPECT_EQ(recorder_.seen.back().wParam, 0u);
+        EXPECT_EQ(recorder_.seen.back().lParam, 1);
+        list->SelectItem(0, true);  // no change, nothing said
+        EXPECT_EQ(recorder_.Count("itemselect"), 1) << name;
+        recorder_.seen.clear();
+
+        ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage("lan_en.xml"));
+        CResourceManager::GetInstance().ReloadText();
+        EXPECT_EQ(a->GetText(), "Exit") << name;
+        EXPECT_TRUE(list->RemoveAt(0));
+        EXPECT_EQ(list->GetCount(), 1) << name;
+        EXPECT_EQ(list->GetItemAt(0)->GetUserData(), "data-b") << name;
+        list->RemoveAll();
+        EXPECT_EQ(list->GetCount(), 0) << name;
+    }
+}
+
+TEST_F(QtControlTest, AddTakesABuiltTreeAndKeepsItsVisibility) {
+    SkinUiBuilder builder;
+    UiControl* pages = C("pages");
+    UiControl* first = builder.Create("XML\\CustomControlXML\\MpDevicePower.xml");
+    UiControl* second = builder.Create("XML\\CustomControlXML\\MpDevicePower.xml");
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(pages->Add(first));
+    EXPECT_TRUE(pages->Add(second));
+    EXPECT_EQ(pages->GetCount(), 2);
+    EXPECT_EQ(first->GetParent(), pages);
+    pages->SelectItem(1);
+    EXPECT_EQ(pages->GetCurSel(), 1);
+    EXPECT_FALSE(C("second")->Add(builder.Create("XML\\CustomControlXML\\DeviceOption.xml")));
+
+    // A tab hidden before it is added stays hidden; it goes before the
+    // row's closing stretch.
+    UiControl* row = C("row");
+    UiControl* tab = builder.Create("XML\\CustomControlXML\\DeviceOption.xml");
+    tab->SetVisible(false);
+    ASSERT_TRUE(row->Add(tab));
+    EXPECT_EQ(row->GetItemAt(3), tab);
+    EXPECT_FALSE(tab->IsVisible());
+    root_->show();
+    EXPECT_FALSE(QtControl::WidgetOf(tab)->isVisible());
+    tab->SetVisible(true);
+    EXPECT_TRUE(QtControl::WidgetOf(tab)->isVisible());
+
+    EXPECT_TRUE(pages->RemoveAt(0));
+    EXPECT_EQ(pages->GetCount(), 1);
+    EXPECT_EQ(pages->GetItemAt(0), second);
+}
+
+TEST_F(QtControlTest, OptionsOfOneGroupActAsRadioButtonsAcrossTrees) {
+    SkinUiBuilder builder;
+    UiControl* row = C("row");
+    UiControl* options[3];
+    for (auto*& option : options) {
+        UiControl* tab = builder.Create("XML\\CustomControlXML\\DeviceOption.xml");
+        ASSERT_TRUE(row->Add(tab));
+        option = tab->FindSubControl("device_select");
+        option->SetAttribute("group", "tab_header_device");
+    }
+    options[0]->SetSelected(true);
+    options[1]->SetSelected(true);
+    EXPECT_FALSE(options[0]->IsSelected());
+    EXPECT_TRUE(options[1]->IsSelected());
+    EXPECT_TRUE(recorder_.seen.empty());
+
+    // The user's click on another one moves the selection; a click on the
+    // selected one keeps it. Only the newly selected one says so.
+    root_->show();
+    QTest::mouseClick(QtControl::WidgetOf(options[2]), Qt::LeftButton);
+    EXPECT_TRUE(options[2]->IsSelected());
+    EXPECT_FALSE(options[1]->IsSelected());
+    QTest::mouseClick(QtControl::WidgetOf(options[2]), Qt::LeftButton);
+    EXPECT_TRUE(options[2]->IsSelected());
+    EXPECT_EQ(recorder_.Types(), (std::vector<std::string>{"click", "selectchanged", "click"}));
+
+    // Code may clear the group, which a click cannot.
+    options[2]->SetSelected(false, true);
+    EXPECT_FALSE(options[2]->IsSelected());
+    EXPECT_EQ(recorder_.Count("selectchanged"), 1);
+    options[0]->SetSelected(true, true);
+    EXPECT_EQ(recorder_.Count("selectchanged"), 2);
+    EXPECT_EQ(recorder_.seen.back().sender, "device_select");
+}
+
+TEST_F(QtControlTest, ImageAttributesAreDrawnFromTheSkinFolder) {
+    // A red picture; the label shows only its left half, in its right half.
+    QImage red(20, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const std::string file = (dir_ / "red.png").string();
+    ASSERT_TRUE(red.save(QString::fromStdString(file)));
+    UiControl* title = C("title");
+    title->SetText("");
+    const std::string image = "file='" + file + "' source='0,0,10,10' dest='10,0,20,10'";
+    title->SetAttribute("bkimage", image);
+    EXPECT_EQ(title->GetAttribute("bkimage"), image);
+    QWidget* label = QtControl::WidgetOf(title);
+    label->setFixedSize(20, 10);
+    QImage shot(20, 10, QImage::Format_ARGB32);
+    shot.fill(Qt::black);
+    label->render(&shot);
+    EXPECT_EQ(QColor(shot.pixel(15, 5)), QColor(Qt::red));
+    EXPECT_NE(QColor(shot.pixel(5, 5)), QColor(Qt::red));
+    // An attribute set to nothing is gone; a background colour shows instead.
+    title->SetAttribute("bkimage", "");
+    EXPECT_EQ(title->GetAttribute("bkimage"), "");
+    title->SetBkColor(0xFF00FF00);
+    EXPECT_EQ(title->GetBkColor(), 0xFF00FF00u);
+    shot.fill(Qt::black);
+    label->render(&shot);
+    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(Qt::green));
+}
+
+TEST(ImageString, ReadsBothFormsAndRefusesBadRectangles) {
+    const ImageString plain = ImageString::Parse("power/power.png");
+    EXPECT_EQ(plain.file, "power/power.png");
+    EXPECT_TRUE(plain.source.isNull());
+    const ImageString full =
+        ImageString::Parse("file='a b.png' source='1,2,11,22' dest='0,0,5,5' fade='128'");
+    EXPECT_EQ(full.file, "a b.png");
+    EXPECT_EQ(full.source, QRect(1, 2, 10, 20));
+    EXPECT_EQ(full.dest, QRect(0, 0, 5, 5));
+    EXPECT_EQ(full.fade, 128);
+    EXPECT_TRUE(ImageString::Parse("file='x.png' source='5,5,1,1'").source.isNull());
+    EXPECT_TRUE(ImageString::Parse("file='x.png' source='1,2,3'").source.isNull());
+    EXPECT_TRUE(ImageString::Parse("").IsEmpty());
+}
+
+TEST_F(QtControlTest, PngNamesFindTheSvgsTheSkinIsDrawnIn) {
+    EXPECT_TRUE(ResolveSkinImage("power/powered.png").endsWith("power/powered.svg"));
+    EXPECT_EQ(SkinImageSize("common/device_ico/kb_device_normal.png"), QSize(40, 40));
+    EXPECT_TRUE(ResolveSkinImage("power/nothing.png").isEmpty());
+}
+
+}  // namespace
+}  // namespace omni
