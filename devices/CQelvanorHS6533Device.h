@@ -10,6 +10,8 @@ public:
     explicit CQelvanorHS6533Device(const DeviceContext& context);
     ~CQelvanorHS6533Device() override;
 
+    void AttachPanel() override;
+
 protected:
     const char* LightThreadExitText() const override { return "MS灯光线程设定退出"; }
     const char* NotificationThreadExitText() const override { return "MS设备同步线程设定退出"; }

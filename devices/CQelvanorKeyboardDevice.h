@@ -10,6 +10,8 @@ public:
     explicit CQelvanorKeyboardDevice(const DeviceContext& context);
     ~CQelvanorKeyboardDevice() override;
 
+    void AttachPanel() override;
+
     void ReadPowerStatus() override;
     bool ReceiverLinkUp() override;
 

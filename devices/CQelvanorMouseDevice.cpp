@@ -1,11 +1,15 @@
 #include "devices/CQelvanorMouseDevice.h"
 
+#include "devices/DeviceMessages.h"
+#include "profiles/CMouseProfiledata.h"
+
 #include "devices/PowerStatus.h"
 
 namespace omni {
 
 CQelvanorMouseDevice::CQelvanorMouseDevice(const DeviceContext& context)
-    : CQelvanorUSBDevice(context, "QelvanorMouseDevice") {
+    : CQelvanorUSBDevice(context, "QelvanorMouseDevice", kKindMouse,
+                         std::make_unique<CMouseProfiledata>()) {
     SetIdentity(SupportedInterfaces()[4]);
 }
 CQelvanorMouseDevice::~CQelvanorMouseDevice() {
@@ -19,6 +23,11 @@ void CQelvanorMouseDevice::ReadPowerStatus() {
 bool CQelvanorMouseDevice::ReceiverLinkUp() {
     CommandPort& port = Port();
     return port.IsOpen() && port.OnReceiver() && port.QueryReceiverLink();
+}
+
+void CQelvanorMouseDevice::AttachPanel() {
+    CQelvanorUSBDevice::AttachPanel();
+    BindProfilePage();
 }
 
 }  // namespace omni

@@ -10,6 +10,8 @@ public:
     explicit CQelvanorMouseDevice(const DeviceContext& context);
     ~CQelvanorMouseDevice() override;
 
+    void AttachPanel() override;
+
     void ReadPowerStatus() override;
     bool ReceiverLinkUp() override;
 

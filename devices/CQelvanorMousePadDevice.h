@@ -10,6 +10,8 @@ public:
     explicit CQelvanorMousePadDevice(const DeviceContext& context);
     ~CQelvanorMousePadDevice() override;
 
+    void AttachPanel() override;
+
 protected:
     const char* LightThreadExitText() const override { return "MS灯光线程设定退出"; }
     const char* NotificationThreadExitText() const override { return "MS设备同步线程设定退出"; }

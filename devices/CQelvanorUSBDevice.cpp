@@ -26,10 +26,13 @@ uint32_t Rgb(const LedColour& c) {
 
 }  // namespace
 
-CQelvanorUSBDevice::CQelvanorUSBDevice(const DeviceContext& context, std::string className)
+CQelvanorUSBDevice::CQelvanorUSBDevice(const DeviceContext& context, std::string className,
+                                       int kind, std::unique_ptr<CBasicProfiledata> profileData)
     : context_(context),
       baseEffects_(*context.clock, baseEffectState_),
+      profileData_(std::move(profileData)),
       className_(std::move(className)),
+      kind_(kind),
       commandPort_(*context.backend, *context.clock),
       notificationPort_(*context.backend, *context.clock) {}
 
@@ -381,6 +384,52 @@ void CQelvanorUSBDevice::NotifyMainWindow(uint32_t message, uintptr_t wParam, in
         auto send = context_.sendToMainWindow;
         context_.loop->Post([send, message, wParam, lParam] { send(message, wParam, lParam); });
     }
+}
+
+// ---------------------------------------------------------------------------
+// Profile
+
+void CQelvanorUSBDevice::BindProfilePage() {
+    UiControl* item = panel_ ? panel_->FindSubControl("DeviceProfileItem") : nullptr;
+    profilePage_ = std::make_unique<CDeviceProfileUI>(item, context_.msgBox);
+    profilePage_->SetDeviceKind(kind_);
+    profilePage_->SetProfilePaths(UserFolder(), FactoryProfilePath());
+    profilePage_->InitProfileList();
+    profilePage_->ShowPage(1);
+    profileBaseName_ = profilePage_->GetCurrentProfileId();
+    profileData_->SetDefaultProfilePath(FactoryProfilePath());
+    profileData_->SetDeviceIndex(0);
+}
+
+void CQelvanorUSBDevice::SetProfilePaths() {
+    const std::filesystem::path folder = UserFolder();
+    if (!profileBaseName_.empty())
+        profileData_->SetProfilePath(folder / (profileBaseName_ + ".Json"));
+    profileData_->SetLightConfigPath(folder / (configBaseName_ + ".config"));
+}
+
+std::string CQelvanorUSBDevice::CurrentProfileName() const {
+    return profileData_->GetProfilePath().filename().string();
+}
+
+void CQelvanorUSBDevice::SaveProfile() {
+    profileData_->SaveProfile();
+}
+
+void CQelvanorUSBDevice::SetLightParameters(const LightInfo& info) {
+    lightParameters_.Store(info);
+    profileData_->SetLightInfo(info);
+}
+
+int CQelvanorUSBDevice::LoadProfile() {
+    SetProfilePaths();
+    if (profileData_->GetProfilePath().empty()) return 0;
+    profileData_->LoadProfile(profileData_->GetProfilePath());
+    lightParameters_.Store(profileData_->GetLightInfo());
+    profileData_->LoadLightConfig(profileData_->GetLightConfigPath());
+    profileData_->LoadLightEffects();
+    ApplyProfile();
+    return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "devices/effects/ReactionBuffers.h"
 #include "platform/UiControl.h"
 #include "platform/WorkerThread.h"
+#include "profiles/CBasicProfiledata.h"
+#include "profiles/CDeviceProfileUI.h"
 #include "profiles/LightInfo.h"
 
 namespace omni {
@@ -47,12 +49,17 @@ struct MusicLightingRecord {
 //   WorkerThread; the object stops them all before it is destroyed.
 class CQelvanorUSBDevice {
 public:
-    CQelvanorUSBDevice(const DeviceContext& context, std::string className);
+    CQelvanorUSBDevice(const DeviceContext& context, std::string className, int kind,
+                       std::unique_ptr<CBasicProfiledata> profileData);
     virtual ~CQelvanorUSBDevice();
     CQelvanorUSBDevice(const CQelvanorUSBDevice&) = delete;
     CQelvanorUSBDevice& operator=(const CQelvanorUSBDevice&) = delete;
 
     const std::string& GetClass() const { return className_; }
+    // Device kind as pages see it: 1 keyboard, 2 mouse, 3 mouse pad, 7 headset.
+    int Kind() const { return kind_; }
+    CBasicProfiledata& ProfileData() { return *profileData_; }
+    CDeviceProfileUI* ProfilePage() const { return profilePage_.get(); }
 
     // --- The base's virtual operations, in slot order. ---
     virtual void AttachPanel();
@@ -71,7 +78,10 @@ public:
     virtual void OnResync() {}
     virtual void ReadPowerStatus() {}
     virtual bool ReceiverLinkUp() { return true; }
-    virtual int LoadProfile() { return 0; }
+    // Every device class loads and keeps its profile the same way: the profile
+    // file and light configuration named by the profile page, the lighting
+    // record taken into the live state.
+    virtual int LoadProfile();
     virtual void RefreshPages() {}
     virtual void CheckMacroKeys() {}
     virtual void ReloadProfile() {}
@@ -90,12 +100,13 @@ public:
     virtual void ClearReaction();
     virtual void SetFunctionMode(int mode);
     virtual int FunctionMode() const { return functionMode_; }
-    virtual void SetProfilePaths() {}
-    virtual std::string CurrentProfileName() const { return {}; }
-    virtual void SaveProfile() {}
+    virtual void SetProfilePaths();
+    virtual std::string CurrentProfileName() const;
+    virtual void SaveProfile();
     virtual void SetProductIndex(int index) { productIndex_ = index; }
     virtual int ProductIndex() const { return productIndex_; }
-    virtual void SetLightParameters(const LightInfo& info) { lightParameters_.Store(info); }
+    // Stores the live record and the profile's copy of it.
+    virtual void SetLightParameters(const LightInfo& info);
     virtual void SetMusicLighting(const MusicLightingRecord& record);
     virtual void FetchMusicLighting() {}
     virtual void SelectKey(int key) { selectedKey_ = key; }
@@ -208,6 +219,9 @@ protected:
     virtual int ResyncDelayMs() const { return 50; }
     // Asks the user-interface thread to run OnResync after ResyncDelayMs().
     void RequestResync();
+    // Binds the panel's "DeviceProfileItem": the profile list of the model
+    // folder, its current profile becoming the profile base name.
+    void BindProfilePage();
     // Binds "DeviceKeyButton" children of a container: names "key_N" and user
     // data "light_N"; LED buttons show white.
     void BindKeyButtons(UiControl* container, bool nameBindsLeds);
@@ -230,11 +244,15 @@ protected:
     std::atomic<bool> resyncPending_{false};
     uint64_t streamPausedUntil_ = 0;
 
+    std::unique_ptr<CBasicProfiledata> profileData_;
+    std::unique_ptr<CDeviceProfileUI> profilePage_;
+
 private:
     void LightThreadBody(Event& stop);
     void NotificationThreadBody(Event& stop, bool receiverSide);
 
     std::string className_;
+    int kind_;
     uint16_t deviceType_ = 0;
     uint16_t linkKind_ = 0;
     int optionIndex_ = -1;

@@ -2,6 +2,7 @@
 
 #include "devices/CDeviceOptionUI.h"
 #include "devices/DeviceMessages.h"
+#include "profiles/JsonFile.h"
 #include "sim/SimKeyboard.h"
 #include "sim/SimMouse.h"
 #include "sim/SimMousePad.h"
@@ -217,6 +218,25 @@ TEST(DeviceManager, LightingControlOnResumesOnlyTheKeyboardsOwnLighting) {
     EXPECT_TRUE(world.sim.Mouse().Requests(kCmdResumeLighting).empty());
     EXPECT_TRUE(world.sim.MousePad().Requests(kCmdResumeLighting).empty());
     EXPECT_FALSE(world.Keyboard()->LightingControl() == false);
+}
+
+TEST(DeviceManager, EveryModelFolderGetsItsProfileListAndAProfileThatParses) {
+    DeviceWorld world;
+    for (SimProductKind kind : {SimProductKind::MousePad, SimProductKind::Headset}) {
+        world.sim.Product(kind).Plug(SimTransport::Cable);
+    }
+    world.Scan();
+    for (const char* model : {"mouse", "keyboard", "MousePad", "HD"}) {
+        const auto folder = world.folders.GetModelDataFolder(model);
+        const Json::Value list = ReadJsonFile(folder / "ProfileList.ini");
+        ASSERT_EQ(list["profilelist"].size(), 1u) << model;
+        const std::string id = list["profilelist"][0]["profileUUID"].asString();
+        const auto profile = folder / (id + ".Json");
+        const Json::Value document = ReadJsonFile(profile);
+        EXPECT_EQ(document["profilename"].asString(), "profile") << model;
+        EXPECT_TRUE(document["Device"][0].isObject()) << model;
+        EXPECT_EQ(test::ReadFileBytes(profile), FormatJson(document)) << "stored layout";
+    }
 }
 
 TEST(DeviceManager, AnArrivalBringsTheWindowToTheFront) {

@@ -47,7 +47,7 @@ UiControl* FakeBuilder::Create(std::string_view layoutFile) {
     return nullptr;
 }
 
-DeviceWorld::DeviceWorld() : folders(dir / "program", dir / "data", dir / "tmp") {
+DeviceWorld::DeviceWorld() : folders(OMNI_SOURCE_DATA_DIR, dir / "data", dir / "tmp") {
     root.AddChild("device_select_layout", "HorizontalLayout");
     FakeControl* deviceSwitch = root.AddChild("device_switch", "TabLayout");
     deviceSwitch->AddChild("empty_page", "Container");
