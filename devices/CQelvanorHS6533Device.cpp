@@ -19,4 +19,10 @@ void CQelvanorHS6533Device::AttachPanel() {
     BindProfilePage();
 }
 
+void CQelvanorHS6533Device::OnConnected() {
+    LoadProfile();
+    RefreshPages();
+    StartLightThread();
+}
+
 }  // namespace omni

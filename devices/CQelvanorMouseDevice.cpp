@@ -30,4 +30,10 @@ void CQelvanorMouseDevice::AttachPanel() {
     BindProfilePage();
 }
 
+void CQelvanorMouseDevice::OnConnected() {
+    LoadProfile();
+    RefreshPages();
+    StartLightThread();
+}
+
 }  // namespace omni

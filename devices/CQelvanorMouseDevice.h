@@ -11,6 +11,9 @@ public:
     ~CQelvanorMouseDevice() override;
 
     void AttachPanel() override;
+    // Loads the profile and starts the light thread; the product's own
+    // state reads come with its full support.
+    void OnConnected() override;
 
     void ReadPowerStatus() override;
     bool ReceiverLinkUp() override;

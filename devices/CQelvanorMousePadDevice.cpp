@@ -19,4 +19,10 @@ void CQelvanorMousePadDevice::AttachPanel() {
     BindProfilePage();
 }
 
+void CQelvanorMousePadDevice::OnConnected() {
+    LoadProfile();
+    RefreshPages();
+    StartLightThread();
+}
+
 }  // namespace omni

@@ -11,6 +11,9 @@ public:
     ~CQelvanorMousePadDevice() override;
 
     void AttachPanel() override;
+    // Loads the profile and starts the light thread; the product's own
+    // state reads come with its full support.
+    void OnConnected() override;
 
 protected:
     const char* LightThreadExitText() const override { return "MS灯光线程设定退出"; }

@@ -14,16 +14,10 @@
 #include "profiles/DataFolders.h"
 #include "sim/SimBackend.h"
 #include "tests/support/FakeControl.h"
+#include "tests/support/FakeDeviceSkin.h"
 #include "tests/support/TestSupport.h"
 
 namespace omni::test {
-
-// Builds the layouts the device manager asks for as fake control trees.
-class FakeBuilder : public UiBuilder {
-public:
-    UiControl* Create(std::string_view layoutFile) override;
-    std::map<std::string, int> created;  // layout file -> how many trees were built
-};
 
 // Everything the device manager runs in: the simulator, a hand-driven loop
 // over a virtual clock, the main window's controls as fakes, and discovery

@@ -1,0 +1,181 @@
+#include "shell/ui/Application.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QScreen>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "devices/DeviceFactory.h"
+#include "platform/DebugOutput.h"
+#include "platform/MessageRegistry.h"
+#include "platform/ipc/LocalMessageServer.h"
+#include "platform/linux/HidrawBackend.h"
+#include "profiles/DataFolders.h"
+#include "shell/AppMessages.h"
+#include "shell/CMainWnd.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/QtMessageLoop.h"
+#include "shell/ui/SleepWatcher.h"
+#include "shell/ui/UiStartup.h"
+#include "shell/ui/WindowMessage.h"
+#include "sim/SimSession.h"
+
+namespace omni {
+namespace {
+
+constexpr const char* kFontFiles[] = {
+    "Font/Simplified_Chinese.ttf",
+    "Font/Vorlenta-Regular.otf",
+    "Font/NotoSansThai-Regular.otf",
+    "Font/NotoSansCJKtc-Regular.otf",
+};
+
+// The private fonts beside the program; a missing file is skipped.
+class PrivateFonts {
+public:
+    PrivateFonts() {
+        const QDir folder(QCoreApplication::applicationDirPath());
+        for (const char* file : kFontFiles) {
+            const QString path = folder.absoluteFilePath(QString::fromUtf8(file));
+            if (!QFileInfo::exists(path)) continue;
+            const int id = QFontDatabase::addApplicationFont(path);
+            if (id >= 0) ids_.push_back(id);
+        }
+    }
+    ~PrivateFonts() {
+        for (auto it = ids_.rbegin(); it != ids_.rend(); ++it) {
+            QFontDatabase::removeApplicationFont(*it);
+        }
+    }
+
+private:
+    std::vector<int> ids_;
+};
+
+// Where the program's devices come from.
+struct DeviceSource {
+    std::optional<SimSession> simulated;
+    std::unique_ptr<HidrawBackend> hidraw;
+
+    HidBackend& Backend() {
+        if (simulated) return *simulated->backend;
+        return *hidraw;
+    }
+};
+
+DeviceSource OpenDeviceSource() {
+    DeviceSource source;
+    source.simulated = StartSimSessionFromEnvironment();
+    if (!source.simulated) source.hidraw = std::make_unique<HidrawBackend>();
+    return source;
+}
+
+// Hands the start over to the instance already running; true when one answered.
+bool HandOverToRunningInstance(const std::filesystem::path& socket) {
+    LocalMessageClient client;
+    if (!client.Connect(socket)) return false;
+    client.Send({IpcMessage::Kind::Message, kMsgInstance, 0, 1, 0, {}});
+    return true;
+}
+
+}  // namespace
+
+bool RestartScaledIfNeeded(int /*argc*/, char** argv) {
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ||
+        qEnvironmentVariableIsSet("OMNIVAR512_SCALED")) {
+        return false;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    if (size.width() <= 1500 || size.height() <= 960) return false;
+    qputenv("QT_SCALE_FACTOR", "1.5");
+    qputenv("OMNIVAR512_SCALED", "1");
+    ::execv("/proc/self/exe", argv);
+    return false;  // could not restart: run unscaled
+}
+
+int RunApplication(QApplication& app) {
+    PrivateFonts fonts;
+    MessageRegistry registry;
+    DebugOutput::Writef("软件标示：%d", static_cast<int>(registry.Register(kMsgInstance)));
+
+    const std::filesystem::path socket = DefaultSocketPath(kProductId);
+    if (HandOverToRunningInstance(socket)) return 0;
+
+    LoadSkin(SkinFolderBesideProgram());
+    RegisterStartupMessages(registry);
+
+    QtMessageLoop& loop = QtMessageLoop::Default();
+    DeviceSource devices = OpenDeviceSource();
+    const DataFolders folders =
+        DataFolders::FromEnvironment(QCoreApplication::applicationDirPath().toStdString());
+
+    MainWindow window;
+    if (!window.Create(nullptr, kProductId, 0, 0, 800, 572)) return 0;
+
+    MainServices services;
+    services.device.backend = &devices.Backend();
+    services.device.clock = &SystemClock::Instance();
+    services.device.loop = &loop;
+    services.device.folders = &folders;
+    services.registry = &registry;
+    services.builder = &window.Builder();
+    LocalMessageServer server;
+    services.ipc = &server;
+    services.factory = MakeDevice;
+    CMainWnd logic(services, window, window.GetRoot());
+
+    // A second instance racing this one may have taken the socket first.
+    const bool listening = server.Listen(socket, [&logic, &loop](int peer, const IpcMessage& m) {
+        loop.Post([&logic, peer, m] { logic.OnIpcMessage(peer, m); });
+    });
+    if (!listening && HandOverToRunningInstance(socket)) return 0;
+
+    window.SetNotifyHandler(&logic);
+    window.SetMessageHandler([&logic](uint32_t message, uintptr_t w, intptr_t l) {
+        switch (message) {
+            case WindowMessage::kActivate:
+                logic.OnActivate(w != 0);
+                return false;
+            case WindowMessage::kMouseHover:
+            case WindowMessage::kMouseLeave:
+                logic.OnHover(message == WindowMessage::kMouseHover);
+                return false;
+            case WindowMessage::kDestroy:
+                logic.OnDestroy();
+                return false;
+            default:
+                return logic.HandleMessage(message, w, l);
+        }
+    });
+    window.SetTrayHandler([&logic](bool right) { logic.OnTrayClick(right); });
+    window.SetMenuHandler([&logic](const MenuCmd& cmd) {
+        logic.OnMenuCommand({cmd.name, cmd.userData, cmd.text, cmd.checked});
+    });
+    SleepWatcher sleep([&logic](bool sleeping) {
+        if (sleeping) {
+            logic.OnSuspend();
+        } else {
+            logic.OnResume();
+        }
+    });
+    logic.InitWindow();
+
+    window.CenterWindow();
+    window.ShowWindow(true);
+    ScheduleScreenshotIfAsked(window.GetWidget());
+    const int code = app.exec();
+
+    // Teardown in reverse: workers and devices, the peers, the window.
+    logic.OnDestroy();
+    server.Stop();
+    return code;
+}
+
+}  // namespace omni
