@@ -4,23 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TestSupport.h"
+#include "tests/ui/ProgramRunner.h"
 
 namespace omni {
 namespace {
 
 int RunProgram(const QString& screenshot) {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("OMNIVAR512_SCREENSHOT", screenshot);
-    program.setProcessEnvironment(env);
-    program.start(OMNI_PROGRAM, {});
-    if (!program.waitForFinished(60000)) {
-        program.kill();
-        program.waitForFinished();
-        return -1;
-    }
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+    test::TempDir world;
+    test::ProgramRunner runner(world);
+    runner.Set("OMNIVAR512_SCREENSHOT", screenshot);
+    return runner.RunToEnd(OMNI_PROGRAM, {}, 60000);
 }
 
 TEST(Program, SavesAPictureOfItsMainWindowWhenAskedAndEnds) {
