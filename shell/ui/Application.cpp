@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kFontFiles[] = {
     "Font/Simplified_Chinese.ttf",
     "Font/Vorlenta-Regular.otf",
-    "Font/NotoSansThai-Regular.otf",
+    "Font/NotoSansThai-Regular.ttf",
     "Font/NotoSansCJKtc-Regular.otf",
 };
 

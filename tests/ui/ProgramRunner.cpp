@@ -31,10 +31,10 @@ ProgramRunner::~ProgramRunner() {
     Stop();
 }
 
-bool ProgramRunner::Start(const QStringList& arguments) {
+bool ProgramRunner::Start(const QString& program) {
     process_.setProcessEnvironment(env_);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(OMNI_PROGRAM, arguments);
+    process_.start(program, {});
     return process_.waitForStarted(10000);
 }
 

@@ -20,8 +20,8 @@ public:
     ~ProgramRunner();
 
     void Set(const QString& name, const QString& value) { env_.insert(name, value); }
-    // Starts the program; false when it could not be started.
-    bool Start(const QStringList& arguments = {});
+    // Starts the program (or another build of it); false when it could not be started.
+    bool Start(const QString& program = OMNI_PROGRAM);
     // Runs a process to its end with the same environment; its exit code, or
     // -1 when it did not end within the time-out.
     int RunToEnd(const QString& program, const QStringList& arguments, int timeoutMs = 30000);
