@@ -144,6 +144,8 @@ fs::path CDeviceProfileUI::ListPath() const {
 }
 
 fs::path CDeviceProfileUI::ProfileFile(const std::string& id) const {
+    // No model folder: no file at all, never one in the working directory.
+    if (folder_.empty()) return {};
     return folder_ / (id + ".Json");
 }
 

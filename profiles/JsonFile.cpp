@@ -151,6 +151,7 @@ std::string FormatJson(const Json::Value& document) {
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     namespace fs = std::filesystem;
+    if (path.filename().empty()) return false;
     std::random_device rd;
     const fs::path temp =
         path.parent_path() / (path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));

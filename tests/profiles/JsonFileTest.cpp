@@ -65,6 +65,11 @@ TEST(JsonFile, TextIsStoredAsUtf8AndEveryStringRoundTrips) {
     EXPECT_EQ(ReadJsonFile(dir / "t.json"), doc);
 }
 
+TEST(JsonFile, AnEmptyPathIsNeverWritten) {
+    EXPECT_FALSE(WriteJsonFile("", Json::Value(1)));
+    EXPECT_FALSE(WriteFileAtomically(std::filesystem::path(), "x"));
+}
+
 TEST(JsonFile, UnreadableFilesReadAsNull) {
     test::TempDir dir;
     test::WriteFileBytes(dir / "empty.json", "");
