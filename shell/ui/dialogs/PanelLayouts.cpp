@@ -1,0 +1,26 @@
+#include "shell/ui/dialogs/PanelLayouts.h"
+
+#include "shell/ui/ControlFactory.h"
+
+namespace omni {
+
+namespace {
+
+struct LayoutTag {
+    const char* tag;
+    const char* file;
+};
+
+constexpr LayoutTag kPanelLayouts[] = {
+    {"DeviceProfileUI", "XML\\CustomControlXML\\DeviceProfile.xml"},
+};
+
+}  // namespace
+
+void RegisterPanelLayouts() {
+    CControlFactory& factory = CControlFactory::GetInstance();
+    for (const LayoutTag& row : kPanelLayouts)
+        factory.RegistLayout(row.tag, row.file);
+}
+
+}  // namespace omni
