@@ -17,6 +17,7 @@ CQelvanorHS6533Device::~CQelvanorHS6533Device() {
 void CQelvanorHS6533Device::AttachPanel() {
     CQelvanorUSBDevice::AttachPanel();
     BindProfilePage();
+    BindLightPage();
 }
 
 void CQelvanorHS6533Device::OnConnected() {

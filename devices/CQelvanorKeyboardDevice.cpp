@@ -1,19 +1,277 @@
 #include "devices/CQelvanorKeyboardDevice.h"
 
-#include "devices/DeviceMessages.h"
-#include "profiles/CKeyboardProfiledata.h"
+#include <algorithm>
+#include <cstdio>
+#include <span>
 
+#include "devices/DeviceMessages.h"
+#include "devices/MacroImage.h"
 #include "devices/PowerStatus.h"
+#include "devices/effects/LightTables.h"
+#include "platform/ControlName.h"
+#include "platform/DebugOutput.h"
+#include "platform/MessageLoop.h"
+#include "profiles/JsonFile.h"
 
 namespace omni {
+namespace {
+
+constexpr uint8_t kMacroPlay = 0x70;
+constexpr uint8_t kMacroRepeat = 0x71;
+constexpr size_t kKeyListPositions = 127;
+constexpr size_t kMaxLeds = CQelvanorKeyboardDevice::kPageSize / 3;
+constexpr uint8_t kMusicMode = 29;
+constexpr uint8_t kHostColourMode = 30;
+constexpr int kStreamPauseMs = 200;
+constexpr int kOptionCount = 4;  // polling rates and repeat delays 0..3
+constexpr int kRepeatDelayStepMs = 250;
+constexpr uint32_t kShownWhite = 0xFFFFFFFFu;
+// How long the light thread sleeps on a picture that cannot change by itself;
+// every change of the live lighting wakes it sooner.
+constexpr int kStillWaitMs = 1000;
+
+// Modes whose frame, once drawn, changes only when their input does: static,
+// custom colours, preset hue, off, host colour.
+bool IsStillMode(uint8_t mode) {
+    return mode == 4 || mode == 14 || mode == 17 || mode == 28 || mode == 30;
+}
+
+bool IsMacroCode(const KeyCode& code) {
+    return code.Type == kMacroPlay || code.Type == kMacroRepeat;
+}
+
+// What a key-table download holds: the image, and the macros it binds in
+// the order of their download slots.
+struct KeyDownload {
+    std::array<uint8_t, CQelvanorKeyboardDevice::kPageSize> image{};
+    std::vector<int> macros;
+};
+
+// Positions with a device key write their assignment at 3k; a macro below
+// `macroCount` becomes its slot (first use gets the next one), a macro past
+// the list falls back to the key's default.
+KeyDownload PlanKeyDownload(const std::vector<KeyAssignment>& keys,
+                            const KeyboardPositions& positions, std::span<const uint8_t> keyTable,
+                            size_t keyCount, size_t macroCount) {
+    KeyDownload plan;
+    std::copy(keyTable.begin(), keyTable.end(), plan.image.begin());
+    const size_t last = std::min(keys.size(), kKeyListPositions);
+    for (size_t i = 0; i < last; ++i) {
+        const size_t k = positions.KeyAt(i);
+        if (k >= keyCount || 3 * k + 2 >= plan.image.size()) continue;
+        KeyCode code = keys[i].Current;
+        if (IsMacroCode(code)) {
+            if (code.Value1 < macroCount) {
+                auto slot = std::find(plan.macros.begin(), plan.macros.end(), code.Value1);
+                if (slot == plan.macros.end()) slot = plan.macros.insert(slot, code.Value1);
+                code.Value1 = static_cast<uint8_t>(slot - plan.macros.begin());
+            } else {
+                code = keys[i].Default;
+            }
+        }
+        plan.image[3 * k] = code.Type;
+        plan.image[3 * k + 1] = code.Value1;
+        plan.image[3 * k + 2] = code.Value2;
+    }
+    return plan;
+}
+
+// The music-lighting words and the profile's "AudioLightInfo" hold the same
+// fields; the editing flag travels as ColorTypeFlags.
+MusicLightingRecord MusicFromProfile(const AudioLightInfo& a) {
+    return {static_cast<uint32_t>(a.AudioMode) | static_cast<uint32_t>(a.BkColorR) << 8 |
+                static_cast<uint32_t>(a.BkColorG) << 16 | static_cast<uint32_t>(a.BkColorB) << 24,
+            static_cast<uint32_t>(a.FgColorR) | static_cast<uint32_t>(a.FgColorG) << 8 |
+                static_cast<uint32_t>(a.FgColorB) << 16 |
+                static_cast<uint32_t>(a.SevenColorFlags) << 24,
+            a.ColorTypeFlags};
+}
+
+AudioLightInfo ProfileFromMusic(const MusicLightingRecord& r) {
+    auto byte = [](uint32_t word, int n) { return static_cast<uint8_t>(word >> (8 * n)); };
+    AudioLightInfo a;
+    a.AudioMode = byte(r.word0, 0);
+    a.BkColorR = byte(r.word0, 1);
+    a.BkColorG = byte(r.word0, 2);
+    a.BkColorB = byte(r.word0, 3);
+    a.FgColorR = byte(r.word1, 0);
+    a.FgColorG = byte(r.word1, 1);
+    a.FgColorB = byte(r.word1, 2);
+    a.SevenColorFlags = byte(r.word1, 3);
+    a.ColorTypeFlags = r.word2 != 0 ? 1 : 0;
+    return a;
+}
+
+uint8_t Scale(const LightInfo& info) {
+    return LightTables::kBrightnessScale[std::min<uint8_t>(info.Light, 4)];
+}
+
+// What a key shows; an LED at brightness 0 looks the same whatever its colour.
+uint32_t Shown(const LedColour& c) {
+    if (c.brightness == 0) return 0;
+    return static_cast<uint32_t>(c.brightness) << 24 | static_cast<uint32_t>(c.red) << 16 |
+           static_cast<uint32_t>(c.green) << 8 | c.blue;
+}
+
+// A macro's file name must stay inside the model folder.
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+// The decimal index after a prefix, when the name is prefix + index and the
+// index is below `count`; -1 otherwise.
+int IndexedName(const std::string& name, std::string_view prefix, int count) {
+    const auto split = SplitControlName(name);
+    if (!split || !NameEquals(split->prefix, prefix)) return -1;
+    return split->index >= 0 && split->index < count ? split->index : -1;
+}
+
+}  // namespace
 
 CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
     : CQelvanorUSBDevice(context, "QelvanorKeyboardDevice", kKindKeyboard,
-                         std::make_unique<CKeyboardProfiledata>()) {
+                         std::make_unique<CKeyboardProfiledata>()),
+      lighting_(ledColours_, lightParameters_, *context.clock) {
     SetIdentity(SupportedInterfaces()[0]);
+    // Mode 14's initialiser: the keyboard's page is shown and sent back.
+    lighting_.SetCustomPageHook([this] {
+        if (ReadCustomPage() == kResultOk) SendCustomPage(LightParameters().CustomGroup);
+    });
 }
+
 CQelvanorKeyboardDevice::~CQelvanorKeyboardDevice() {
     StopThreads();
+}
+
+CKeyboardProfiledata& CQelvanorKeyboardDevice::KeyboardData() {
+    return static_cast<CKeyboardProfiledata&>(ProfileData());
+}
+
+UiControl* CQelvanorKeyboardDevice::Find(const std::string& name) const {
+    return panel_ ? panel_->FindSubControl(name) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Panel
+
+void CQelvanorKeyboardDevice::AttachPanel() {
+    BindKeyboardPanel();
+}
+
+void CQelvanorKeyboardDevice::BindKeyboardPanel() {
+    if (PanelName().empty()) {
+        keyButtons_.clear();
+        ledButtons_.clear();
+        ledColours_.Resize(0);
+        shownLights_.clear();
+        return;
+    }
+    selectPanel_ = nullptr;
+    for (int i = 0; panel_ && i < panel_->GetCount(); ++i) {
+        UiControl* child = panel_->GetItemAt(i);
+        if (child && child->GetClass() == "SelectPanel") {
+            selectPanel_ = child;
+            break;
+        }
+    }
+    // A panel without the named picture still binds the keys of its select panel.
+    UiControl* picture = Find("keyboard_device_key_light");
+    if (!picture) picture = selectPanel_;
+    if (!selectPanel_) selectPanel_ = picture;
+    BindKeyButtons(picture, true);
+    shownLights_.assign(LedCount(), kShownWhite);
+
+    BindProfilePage();
+    lightControlItem_ = Find("LightControlItem");
+    BindLightPage();
+    macroControlItem_ = Find("MacroControlItem");
+    keySetControlItem_ = Find("KeySetControlItem");
+    LoadNameLists();
+}
+
+void CQelvanorKeyboardDevice::SetFunctionMode(int mode) {
+    CQelvanorUSBDevice::SetFunctionMode(mode);
+    UiControl* fn = KeyButton(kFnPosition);
+    if (!fn) return;
+    if (mode == 1) fn->SetEnabled(true);
+    if (mode == 2) fn->SetEnabled(false);
+}
+
+void CQelvanorKeyboardDevice::SetProductIndex(int index) {
+    CQelvanorUSBDevice::SetProductIndex(index);
+    ProfileData().SetDeviceIndex(0);
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+void CQelvanorKeyboardDevice::OnConnected() {
+    ReadDeviceTables();
+    LoadProfile();
+    ReadDeviceParameters();
+    RefreshPages();
+    StartLightThread();
+}
+
+void CQelvanorKeyboardDevice::ReadDeviceTables() {
+    CommandPort& port = Port();
+    if (!port.IsOpen()) return;
+    port.BeginConfig();
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    if (port.ReadDeviceInfo(info.data()) != kResultOk) {
+        port.EndConfig();
+        return;
+    }
+    deviceInfo_ = info;
+    const size_t keys = info[5];
+    // A key count the tables cannot hold abandons the reads as they stand.
+    if (!port.SetTableSize(static_cast<uint16_t>(3 * keys))) return;
+    std::array<uint8_t, kPageSize> table{};
+    std::array<uint8_t, kPageSize> leds{};
+    const bool read = port.ReadKeyTable(table.data()) == kResultOk &&
+                      port.ReadKeyLedMap(leds.data()) == kResultOk;
+    port.EndConfig();
+    if (!read) return;
+    deviceKeyCount_ = keys;
+    keyTable_ = table;
+    keyLedMap_ = leds;
+    positions_.Rebuild(std::span(keyTable_).first(3 * keys), std::span(keyLedMap_).first(keys),
+                       keys);
+    lighting_.SetPositionKeyMap(positions_.Keys());
+}
+
+void CQelvanorKeyboardDevice::OnResync() {
+    if (resyncPending_.exchange(false)) LoadProfile();
+    ReadDeviceParameters();
+    RefreshPages();
+}
+
+int CQelvanorKeyboardDevice::ReadDeviceParameters() {
+    CommandPort& port = Port();
+    port.SetSyncLighting(false);
+    if (!port.IsOpen()) return -1;
+    uint8_t profile = 0;
+    if (port.ReadParameters(&profile, 1, 0) != kResultOk) return -1;
+    KeyboardParameters read;
+    const auto base = static_cast<uint16_t>(KeyboardParameters::kRecordStride * profile);
+    if (port.ReadParameters(read.bytes.data(), read.bytes.size(), base) != kResultOk) return -1;
+    read[KeyboardParameters::kProfile] = profile;
+    read[KeyboardParameters::kReadMark] = 0;
+    parameters_ = read;
+
+    const LightInfo live = read.LightingOver(LightParameters(), Names());
+    lightParameters_.Store(live);
+    if (live.SelectItem != appliedMode_ || live.SelectItem == kCustomColourMode) {
+        appliedMode_ = live.SelectItem;
+        lighting_.ChangeMode();
+    }
+    WakeLightThread();
+    CKeyboardProfiledata& data = KeyboardData();
+    data.SetKeyboardSystemStages(read.SwitchesOver(data.GetKeyboardSystemStages()));
+    data.SetLightInfo(live);
+    SaveProfile();
+    return profile;
 }
 
 void CQelvanorKeyboardDevice::ReadPowerStatus() {
@@ -25,9 +283,459 @@ bool CQelvanorKeyboardDevice::ReceiverLinkUp() {
     return port.IsOpen() && port.OnReceiver() && port.QueryReceiverLink();
 }
 
-void CQelvanorKeyboardDevice::AttachPanel() {
-    CQelvanorUSBDevice::AttachPanel();
-    BindProfilePage();
+// ---------------------------------------------------------------------------
+// Notifications (notification threads)
+
+void CQelvanorKeyboardDevice::OnNotification(uint16_t code, bool receiverSide) {
+    CQelvanorUSBDevice::OnNotification(code, receiverSide);
+    const uint8_t low = code & 0xFF;
+    switch (code >> 8) {
+        case 0x04:
+            if (code == 0x0402) {
+                resyncPending_ = true;
+                DebugOutput::Write("接收到自动添加设备的同步信息要求");
+                RequestResync();
+            }
+            break;
+        case 0x05:
+            lighting_.KeyEvent(low, kKeyPressed);
+            break;
+        case 0x06:
+            lighting_.KeyEvent(low, kKeyReleased);
+            break;
+        case 0x10:
+        case 0x11: {
+            if (!Port().IsOpen()) break;
+            const auto profile = static_cast<uint8_t>(low & 0x0F);
+            const int notified = (code >> 8) == 0x11 ? low >> 4 : -1;
+            // Controls and the parameter copy belong to the user-interface thread.
+            context_.loop->Post([this, profile, notified] { ProfileNotified(profile, notified); });
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CQelvanorKeyboardDevice::ProfileNotified(uint8_t profile, int notifiedByte) {
+    parameters_[KeyboardParameters::kProfile] = profile;
+    if (notifiedByte >= 0)
+        parameters_[KeyboardParameters::kNotified] = static_cast<uint8_t>(notifiedByte);
+    RefreshPages();
+}
+
+// ---------------------------------------------------------------------------
+// Profile
+
+int CQelvanorKeyboardDevice::LoadProfile() {
+    SetProfilePaths();
+    CKeyboardProfiledata& data = KeyboardData();
+    if (data.GetProfilePath().empty()) return 0;
+    data.LoadProfile(data.GetProfilePath());
+    ApplyProfile();
+    data.GetKeyboardSystemStages();  // takes the profile's stages into the cached record
+    return 1;
+}
+
+void CQelvanorKeyboardDevice::ReloadProfile() {
+    const std::filesystem::path factory = FactoryProfilePath();
+    std::error_code error;
+    // Without a factory profile there is nothing to go back to.
+    if (factory.empty() || !std::filesystem::is_regular_file(factory, error)) return;
+    SetProfilePaths();
+    CKeyboardProfiledata& data = KeyboardData();
+    data.LoadProfile(factory);
+    ApplyProfile();
+    data.GetKeyboardSystemStages();  // takes the profile's stages into the cached record
+    SaveProfile();
+    RefreshPages();
+}
+
+int CQelvanorKeyboardDevice::ApplyProfile() {
+    CKeyboardProfiledata& data = KeyboardData();
+    const LightInfo light = data.GetLightInfo();
+    lightParameters_.Store(light);
+    CQelvanorUSBDevice::SetMusicLighting(MusicFromProfile(data.GetAudioLightRecord()));
+    parameters_.MirrorLighting(light, Names());
+    const bool modeChanged = light.SelectItem != appliedMode_;
+    appliedMode_ = light.SelectItem;
+    lighting_.ProfileApplied(modeChanged);
+    {
+        std::lock_guard lock(effectStateLock_);
+        ledEffects_ = data.GetLightList();
+        ledEffectsRun_ =
+            std::any_of(ledEffects_.begin(), ledEffects_.end(),
+                        [](const LightInfo& e) { return e.Present != 0 || e.SelectItem != 0; });
+    }
+    data.LoadLightConfig(data.GetLightConfigPath());
+    std::vector<LightEffectStep> steps = data.LoadLightEffects();
+    {
+        std::lock_guard lock(listLock_);
+        effectSteps_ = std::move(steps);
+    }
+    WakeLightThread();
+    return 1;
+}
+
+void CQelvanorKeyboardDevice::SetMusicLighting(const MusicLightingRecord& record) {
+    CQelvanorUSBDevice::SetMusicLighting(record);
+    ProfileData().SetAudioLightRecord(ProfileFromMusic(record));
+}
+
+void CQelvanorKeyboardDevice::FetchMusicLighting() {
+    CQelvanorUSBDevice::SetMusicLighting(MusicFromProfile(ProfileData().GetAudioLightRecord()));
+}
+
+void CQelvanorKeyboardDevice::LoadNameLists() {
+    const std::filesystem::path user = UserFolder();
+    omni::LoadNameLists(nameLists_, ProductIndex(),
+                        {user.empty() ? user : user / "macro.config", FactoryFolder(), user});
+}
+
+size_t CQelvanorKeyboardDevice::MacroCount() const {
+    const std::filesystem::path user = UserFolder();
+    if (user.empty()) return 0;
+    return JsonRead::Array(ReadJsonFile(user / "macro.config"), "MacroInfo").size();
+}
+
+// ---------------------------------------------------------------------------
+// Pages and option controls
+
+std::string CQelvanorKeyboardDevice::LanguageText(const std::string& key) {
+    UiControl* probe = Find("text_test");
+    if (!probe) return key;
+    probe->SetTextKey(key);
+    return probe->GetText();
+}
+
+void CQelvanorKeyboardDevice::RefreshPages() {
+    LoadNameLists();
+    ShowLightPage();
+    if (ILightControlUI* page = LightPage())
+        page->SelectCustomMode(KeyboardData().GetCustomLightGroup());
+    ShowOptionControls();
+}
+
+void CQelvanorKeyboardDevice::ShowOptionControls() {
+    const KeyboardSystemStages stages = KeyboardData().GetKeyboardSystemStages();
+    auto select = [this](const std::string& name, bool on) {
+        if (UiControl* control = Find(name)) control->SetSelected(on);
+    };
+    auto selectOne = [&](const char* prefix, int chosen) {
+        for (int i = 0; i < kOptionCount; ++i)
+            select(prefix + std::to_string(i), i == chosen);
+    };
+    select("winlockflag_option", stages.WinFlag != 0);
+    select("wflag_option", stages.WFlag != 0);
+    select("6flag_option", stages.Key6Flag != 0);
+    if (UiControl* slider = Find("repeat_rate_slider")) slider->SetValue(stages.Repeat);
+
+    const int delay = stages.RepeatDelay < kOptionCount ? stages.RepeatDelay : 0;
+    selectOne("repeat_delay_check_", delay);
+    if (UiControl* label = Find("repeat_delay_time_label1")) {
+        char ms[16];
+        std::snprintf(ms, sizeof ms, "%d", delay * kRepeatDelayStepMs + kRepeatDelayStepMs);
+        label->SetText(LanguageText("Repeat_Delay_Time") + ms + "ms");
+    }
+    if (UiControl* input = Find("repeat_input_richedit")) {
+        input->SetText("");
+        input->SetAttribute("prompttext", LanguageText("Repeat_input_text"));
+    }
+    selectOne("polling_rate_option_", stages.PollingRate < kOptionCount ? stages.PollingRate : 0);
+}
+
+void CQelvanorKeyboardDevice::StoreStages(const KeyboardSystemStages& stages, bool send) {
+    KeyboardData().SetKeyboardSystemStages(stages);
+    SaveProfile();
+    if (send) WriteDeviceParameters(0, 0);
+}
+
+bool CQelvanorKeyboardDevice::OnOptionNotify(const TNotifyUI& msg) {
+    if (!msg.pSender) return false;
+    UiControl& sender = *msg.pSender;
+    const std::string name = sender.GetName();
+    KeyboardSystemStages stages = KeyboardData().GetKeyboardSystemStages();
+
+    if (msg.sType == "selectchanged") {
+        if (NameEquals(name, "winlockflag_option") || NameEquals(name, "wflag_option") ||
+            NameEquals(name, "6flag_option")) {
+            const uint16_t on = sender.IsSelected() ? 1 : 0;
+            uint16_t& flag = NameEquals(name, "winlockflag_option") ? stages.WinFlag
+                             : NameEquals(name, "wflag_option")     ? stages.WFlag
+                                                                    : stages.Key6Flag;
+            flag = on;
+            StoreStages(stages, true);
+            return true;
+        }
+        // An option group also reports the option that lost its selection.
+        if (const int rate = IndexedName(name, "polling_rate_option_", kOptionCount); rate >= 0) {
+            if (!sender.IsSelected()) return true;
+            stages.PollingRate = static_cast<uint16_t>(rate);
+            StoreStages(stages, true);
+            return true;
+        }
+        if (const int delay = IndexedName(name, "repeat_delay_check_", kOptionCount); delay >= 0) {
+            if (!sender.IsSelected()) return true;
+            stages.RepeatDelay = static_cast<uint16_t>(delay);
+            StoreStages(stages, false);
+            ShowOptionControls();
+            return true;
+        }
+        return false;
+    }
+    if (msg.sType == "valuechanged" && NameEquals(name, "repeat_rate_slider")) {
+        stages.Repeat = static_cast<uint16_t>(std::max(0, sender.GetValue()));
+        StoreStages(stages, false);
+        return true;
+    }
+    if (msg.sType == "click" && NameEquals(name, "reset_repeat_btn")) {
+        if (UiControl* input = Find("repeat_input_richedit")) input->SetText("");
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Parameters, key assignments, macros
+
+int CQelvanorKeyboardDevice::WriteDeviceParameters(int profile, int byte0, int, int, int) {
+    const int lastProfile = static_cast<int>((kPageSize - KeyboardParameters::kSize) /
+                                             KeyboardParameters::kRecordStride);
+    if (profile < 0 || profile > lastProfile) return kResultRefused;
+    CKeyboardProfiledata& data = KeyboardData();
+    const KeyboardParameters record = KeyboardParameters::Build(
+        data.GetLightInfo(), data.GetKeyboardSystemStages(), Names(), static_cast<uint8_t>(byte0));
+    CommandPort& port = Port();
+    if (!port.IsOpen()) return kResultNotOpen;
+    port.BeginConfig();
+    const int result =
+        port.WriteParameters(record.bytes.data(), record.bytes.size(),
+                             static_cast<uint16_t>(KeyboardParameters::kRecordStride * profile));
+    port.EndConfig();
+    return result;
+}
+
+std::vector<int> CQelvanorKeyboardDevice::UsedMacros() {
+    return PlanKeyDownload(ProfileData().GetKeyList(), positions_, keyTable_, deviceKeyCount_,
+                           MacroCount())
+        .macros;
+}
+
+int CQelvanorKeyboardDevice::WriteKeyAssignments(int bank) {
+    return WriteKeyAssignments(bank, ProfileData().GetKeyList());
+}
+
+int CQelvanorKeyboardDevice::WriteKeyAssignment(int bank) {
+    return WriteKeyAssignments(bank, ProfileData().GetKeyList());
+}
+
+int CQelvanorKeyboardDevice::WriteKeyAssignments(int bank, const std::vector<KeyAssignment>& keys) {
+    CommandPort& port = Port();
+    if (!port.IsOpen()) return kResultNotOpen;
+    std::array<uint8_t, kDeviceInfoSize> info{};
+    if (port.ReadDeviceInfo(info.data()) == kResultOk) deviceInfo_ = info;
+    const KeyDownload plan =
+        PlanKeyDownload(keys, positions_, keyTable_, deviceKeyCount_, MacroCount());
+    port.BeginConfig();
+    const int result = port.WriteKeyTable(plan.image.data(), bank);
+    port.EndConfig();
+    if (result == kResultOk) keyTable_ = plan.image;
+    return result;
+}
+
+int CQelvanorKeyboardDevice::WriteMacros(const std::vector<int>& macros) {
+    CommandPort& port = Port();
+    if (port.IsOpen()) {
+        std::array<uint8_t, kDeviceInfoSize> info{};
+        if (port.ReadDeviceInfo(info.data()) == kResultOk) deviceInfo_ = info;
+    }
+    const std::filesystem::path folder = UserFolder();
+    const Json::Value config =
+        folder.empty() ? Json::Value() : ReadJsonFile(folder / "macro.config");
+    if (config.isNull() || macros.empty()) return 0;
+
+    const Json::Value& list = JsonRead::Array(config, "MacroInfo");
+    std::vector<Json::Value> events;
+    std::vector<size_t> counts;
+    for (int m : macros) {
+        const std::string guid =
+            m >= 0 ? JsonRead::String(JsonRead::Element(list, static_cast<Json::ArrayIndex>(m)),
+                                      "Guid")
+                   : std::string();
+        Json::Value macro = IsPlainFileName(guid)
+                                ? JsonRead::Array(ReadJsonFile(folder / (guid + ".mac")), "Events")
+                                : Json::Value(Json::arrayValue);
+        counts.push_back(macro.size());
+        events.push_back(std::move(macro));
+    }
+    const size_t size = MacroImage::Size(counts);
+    const size_t capacity = size_t{deviceInfo_[18]} * 128;
+    if (size > capacity) return static_cast<int>((size - capacity) / 4 + 1);
+
+    const std::vector<uint8_t> image = MacroImage::Build(events);
+    if (!port.IsOpen()) return 0;
+    port.BeginConfig();
+    const int result = port.WriteMacroData(image.data(), image.size());
+    port.EndConfig();
+    return result == kResultOk ? 0 : -1;
+}
+
+void CQelvanorKeyboardDevice::CheckMacroKeys() {
+    LoadNameLists();
+    std::vector<KeyAssignment> keys = ProfileData().GetKeyList();
+    bool changed = false;
+    for (KeyAssignment& key : keys) {
+        if (IsMacroCode(key.Current) && key.Current.Value1 >= Names().macroNames.size()) {
+            key.Current = key.Default;
+            changed = true;
+        }
+    }
+    if (changed) ProfileData().SetKeyAssignments(keys);
+    LoadNameLists();
+}
+
+// ---------------------------------------------------------------------------
+// Light thread and frame pump
+
+int CQelvanorKeyboardDevice::LightPass(uint32_t& count, uint64_t msSinceTick) {
+    const bool ran = lighting_.Pass(count);
+    if (ran && IsStillMode(LightParameters().SelectItem) && !ledEffectsRun_) return kStillWaitMs;
+    return lighting_.MsUntilDue(count, msSinceTick);
+}
+
+void CQelvanorKeyboardDevice::PauseStream() {
+    streamPausedUntil_ = context_.clock->NowMs() + kStreamPauseMs;
+}
+
+void CQelvanorKeyboardDevice::SendLightFrame() {
+    if (!LightingControl()) return;
+    std::array<uint8_t, kPageSize> frame{};
+    const bool showColours = FunctionMode() == 1;
+    const size_t leds = std::min(LedCount(), shownLights_.size());
+    for (size_t i = 0; i < leds; ++i) {
+        const LedColour c = ledColours_.Get(i);
+        if (UiControl* button = ledButtons_[i]; button && button->IsVisible()) {
+            const uint32_t shown = showColours ? Shown(c) : 0;
+            if (shown != shownLights_[i]) {
+                shownLights_[i] = shown;
+                button->SetLight(shown & 0xFFFFFF, static_cast<int>(shown >> 24), true);
+                button->Invalidate();
+            }
+        }
+        const size_t d = positions_.LedAt(i);
+        if (d >= kMaxLeds) continue;
+        frame[3 * d] = static_cast<uint8_t>(c.red * c.brightness / 256);
+        frame[3 * d + 1] = static_cast<uint8_t>(c.green * c.brightness / 256);
+        frame[3 * d + 2] = static_cast<uint8_t>(c.blue * c.brightness / 256);
+    }
+    const uint8_t mode = LightParameters().SelectItem;
+    if (mode != kMusicMode && mode != kHostColourMode) return;
+    CommandPort& port = Port();
+    // Through a receiver the keyboard runs its own effects; nothing is streamed.
+    if (port.OnReceiver()) return;
+    if (context_.clock->NowMs() < streamPausedUntil_) return;
+    if (port.StreamLightFrame(frame.data(), 3 * deviceKeyCount_) != kResultOk) PauseStream();
+}
+
+void CQelvanorKeyboardDevice::TakeAudioSpectrum(const int* magnitudes, size_t count) {
+    if (magnitudes) lighting_.SetSpectrum(std::span<const int32_t>(magnitudes, count));
+}
+
+void CQelvanorKeyboardDevice::TakeAudioLevels(const int* levels, size_t count) {
+    if (!levels) return;
+    lighting_.SetLevels(std::span<const int32_t>(levels, count));
+    WakeLightThread();  // the host colour is drawn from them
+}
+
+// ---------------------------------------------------------------------------
+// Custom colour pages
+
+int CQelvanorKeyboardDevice::ReadCustomPage() {
+    const LightInfo live = LightParameters();
+    std::array<uint8_t, kPageSize> page{};
+    const int result =
+        Port().ReadColourPage(page.data(), 3 * deviceKeyCount_, live.CustomGroup, kPageSize);
+    if (result != kResultOk) return result;
+    const auto brightness = static_cast<uint8_t>(Scale(live) * 255 / 256);
+    for (size_t p = 0; p < KeyboardPositions::kPositions; ++p) {
+        const size_t d = positions_.LedAt(p);
+        if (d >= deviceKeyCount_ || d >= kMaxLeds) continue;
+        SetLedColour(p, {page[3 * d], page[3 * d + 1], page[3 * d + 2], brightness});
+    }
+    StoreCustomColours(live.CustomGroup);
+    SaveProfile();
+    return result;
+}
+
+int CQelvanorKeyboardDevice::SendCustomPage(int group) {
+    if (LightParameters().SelectItem != kCustomColourMode) return kResultNotOpen;
+    std::array<uint8_t, kPageSize> page{};
+    for (size_t p = 0; p < KeyboardPositions::kPositions; ++p) {
+        const size_t d = positions_.LedAt(p);
+        if (d >= kMaxLeds) continue;
+        const LedColour c = GetLedColour(p);
+        page[3 * d] = c.red;
+        page[3 * d + 1] = c.green;
+        page[3 * d + 2] = c.blue;
+    }
+    const int result = Port().WriteColourPage(page.data(), 3 * deviceKeyCount_, group, kPageSize);
+    // Like a failed stream: the next frames wait, the user-interface thread does not.
+    if (result != kResultOk) PauseStream();
+    return result;
+}
+
+void CQelvanorKeyboardDevice::StoreCustomColours(int group) {
+    std::vector<CustomLightColor> colours(LedCount());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const LedColour c = GetLedColour(i);
+        colours[i] = {c.red, c.green, c.blue, 255};
+    }
+    KeyboardData().SetCustomLightColors(group, colours);
+}
+
+void CQelvanorKeyboardDevice::ShowGroupColours(int group) {
+    const std::vector<CustomLightColor> colours =
+        KeyboardData().GetCustomLightColors(group, static_cast<int>(LedCount()));
+    const uint8_t scale = Scale(LightParameters());
+    for (size_t i = 0; i < colours.size(); ++i)
+        SetLedColour(i, {colours[i].Red, colours[i].Green, colours[i].Blue, scale});
+}
+
+void CQelvanorKeyboardDevice::SelectCustomGroup(int group) {
+    if (ILightControlUI* page = LightPage()) page->SelectCustomMode(group);
+    KeyboardData().SetCustomLightGroup(group);
+    SaveProfile();
+}
+
+void CQelvanorKeyboardDevice::ShowCustomGroup(int group) {
+    if (ILightControlUI* page = LightPage()) page->SelectCustomMode(group);
+    LoadCustomGroup(group);
+}
+
+void CQelvanorKeyboardDevice::LoadCustomGroup(int group) {
+    ShowGroupColours(group);
+    SendCustomPage(group);
+}
+
+void CQelvanorKeyboardDevice::PaintKey(int position) {
+    const LightInfo live = LightParameters();
+    if (live.SelectItem != kCustomColourMode) return;
+    if (position < 0 || static_cast<size_t>(position) >= LedCount()) return;
+    SetLedColour(static_cast<size_t>(position), {live.Red, live.Green, live.Blue, Scale(live)});
+    StoreCustomColours(live.CustomGroup);
+    SaveProfile();
+    SendCustomPage(live.CustomGroup);
+}
+
+void CQelvanorKeyboardDevice::FillCustomColours(bool on) {
+    const LightInfo live = LightParameters();
+    const LedColour colour =
+        on ? LedColour{live.Red, live.Green, live.Blue, Scale(live)} : LedColour{0, 0, 0, 0};
+    for (size_t i = 0; i < LedCount(); ++i)
+        SetLedColour(i, colour);
+    SendCustomPage(live.CustomGroup);
+    StoreCustomColours(live.CustomGroup);
+    SaveProfile();
 }
 
 }  // namespace omni

@@ -1,22 +1,156 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "devices/CQelvanorUSBDevice.h"
+#include "devices/KeyboardParameters.h"
+#include "devices/KeyboardPositions.h"
+#include "devices/effects/KeyboardLighting.h"
+#include "profiles/CKeyboardProfiledata.h"
 
 namespace omni {
 
 // The keyboard: device type 1 on its cable, 9 through its receiver.
+//
+// Contract (besides the base's):
+// - Connecting reads the device information, the key table and the key-LED
+//   map, from which the 126 picture positions learn their device key and LED;
+//   then the profile, the keyboard's parameters and the pages follow, and the
+//   light thread starts. Every read that fails leaves what was there before.
+// - The light thread runs the lighting engine, which animates the live mode
+//   on the LED records (indexed by picture position); the frame pump shows
+//   them on the picture and streams them only in the host-rendered modes
+//   (29 music, 30 host colour) on the cable.
+// - Lighting and option changes reach the keyboard through
+//   WriteDeviceParameters; key assignments and macros through
+//   WriteKeyAssignments and WriteMacros, which renumber macros into their
+//   download slots.
+// - Notification threads only feed key events to the engine, set flags and
+//   post work; everything that touches controls or the profile runs on the
+//   user-interface thread.
 class CQelvanorKeyboardDevice : public CQelvanorUSBDevice {
 public:
+    static constexpr int kFnPosition = 110;
+    static constexpr uint8_t kCustomColourMode = 14;
+    static constexpr size_t kPageSize = 512;
+
     explicit CQelvanorKeyboardDevice(const DeviceContext& context);
     ~CQelvanorKeyboardDevice() override;
 
+    // --- Base operations. ---
     void AttachPanel() override;
-
+    int ApplyProfile() override;
+    void SendLightFrame() override;
+    void OnConnected() override;
+    void OnResync() override;
     void ReadPowerStatus() override;
     bool ReceiverLinkUp() override;
+    int LoadProfile() override;
+    void RefreshPages() override;
+    void CheckMacroKeys() override;
+    void ReloadProfile() override;
+    std::vector<int> UsedMacros() override;
+    // With the profile's key list.
+    int WriteKeyAssignments(int bank) override;
+    int WriteKeyAssignment(int bank) override;
+    // 0 when sent (or nothing to send), the number of events too many plus
+    // one when the image does not fit, -1 when the keyboard refused it.
+    int WriteMacros(const std::vector<int>& macros) override;
+    // Sends the profile's lighting and switches as profile `profile`'s
+    // record with byte 0 = byte0. A profile past the parameter memory is
+    // refused (-201); a closed port sends nothing (0).
+    int WriteDeviceParameters(int profile, int byte0, int byte59 = 1, int screenWidth = 0,
+                              int screenHeight = 0) override;
+    void LoadNameLists() override;
+    // The Fn key is enabled in function mode 1 and disabled in mode 2.
+    void SetFunctionMode(int mode) override;
+    void SetProductIndex(int index) override;
+    void SetMusicLighting(const MusicLightingRecord& record) override;
+    // Takes the record back from the profile.
+    void FetchMusicLighting() override;
+    void TakeAudioSpectrum(const int* magnitudes, size_t count) override;
+    void TakeAudioLevels(const int* levels, size_t count) override;
+    void OnNotification(uint16_t code, bool receiverSide) override;
+
+    // --- The keyboard's own. ---
+    virtual void BindKeyboardPanel();
+    // `keys` indexed by picture position (the profile's "KeyList" order).
+    // 0 with the port closed; otherwise the key-table write's result.
+    int WriteKeyAssignments(int bank, const std::vector<KeyAssignment>& keys);
+    // Reads the current profile's parameters into the live lighting and the
+    // profile (saved). Returns the profile number, -1 when nothing was read.
+    int ReadDeviceParameters();
+    // A key event as the keyboard reports it (kind 1 pressed, 2 released).
+    void KeyEvent(int deviceKey, int kind) { lighting_.KeyEvent(deviceKey, kind); }
+
+    // Custom colour pages (mode 14): the page number is the colour group.
+    void SelectCustomGroup(int group) override;
+    virtual void ShowCustomGroup(int group);
+    void FillCustomColours(bool on) override;
+    void LoadCustomGroup(int group) override;
+    virtual void PaintKey(int position);
+    // Reads the live group's page into the LED records and the profile.
+    int ReadCustomPage();
+    // Sends the LED colours as a page; only in mode 14.
+    int SendCustomPage(int group);
+
+    // Option controls of the keyboard's settings page, as the main window
+    // routes them ("selectchanged", "valuechanged", "click"). True when the
+    // notification was one of them.
+    bool OnOptionNotify(const TNotifyUI& msg) override;
+
+    // --- State, for pages and tests. ---
+    const KeyboardPositions& Positions() const { return positions_; }
+    KeyboardLighting& Lighting() { return lighting_; }
+    size_t DeviceKeyCount() const { return deviceKeyCount_; }
+    const std::array<uint8_t, kDeviceInfoSize>& DeviceInfo() const { return deviceInfo_; }
+    const KeyboardParameters& ParameterCopy() const { return parameters_; }
+    uint8_t CurrentDeviceProfile() const { return parameters_[KeyboardParameters::kProfile]; }
+    CKeyboardProfiledata& KeyboardData();
+    UiControl* LightControlItem() const { return lightControlItem_; }
+    UiControl* MacroControlItem() const { return macroControlItem_; }
+    UiControl* KeySetControlItem() const { return keySetControlItem_; }
 
 protected:
+    // Runs the engine's pass and sleeps until the live mode is due again.
+    int LightPass(uint32_t& count, uint64_t msSinceTick) override;
     const char* LightThreadExitText() const override { return "KB灯光线程设定退出"; }
+
+private:
+    void ReadDeviceTables();
+    void ProfileNotified(uint8_t profile, int notifiedByte);
+    void ShowOptionControls();
+    void StoreStages(const KeyboardSystemStages& stages, bool send);
+    std::string LanguageText(const std::string& key);
+    UiControl* Find(const std::string& name) const;
+    size_t MacroCount() const;
+    void ShowGroupColours(int group);
+    void StoreCustomColours(int group);
+    void PauseStream();
+
+    KeyboardLighting lighting_;
+    KeyboardPositions positions_;
+    KeyboardParameters parameters_;
+    std::array<uint8_t, kDeviceInfoSize> deviceInfo_{};
+    std::array<uint8_t, kPageSize> keyTable_{};
+    std::array<uint8_t, kPageSize> keyLedMap_{};
+    size_t deviceKeyCount_ = 0;
+    // The mode the lighting state was last set up for; -1 before the first.
+    int appliedMode_ = -1;
+    // What each LED button shows (rgb | level << 24), so unchanged ones are left alone.
+    std::vector<uint32_t> shownLights_;
+    // The profile's per-LED effects and the current custom effect's steps.
+    std::vector<LightInfo> ledEffects_;
+    std::vector<LightEffectStep> effectSteps_;
+    // Some LED has an effect of its own, so every pass may change the picture.
+    std::atomic<bool> ledEffectsRun_{false};
+
+    UiControl* lightControlItem_ = nullptr;
+    UiControl* macroControlItem_ = nullptr;
+    UiControl* keySetControlItem_ = nullptr;
 };
 
 }  // namespace omni

@@ -28,6 +28,7 @@ bool CQelvanorMouseDevice::ReceiverLinkUp() {
 void CQelvanorMouseDevice::AttachPanel() {
     CQelvanorUSBDevice::AttachPanel();
     BindProfilePage();
+    BindLightPage();
 }
 
 void CQelvanorMouseDevice::OnConnected() {

@@ -17,6 +17,7 @@ CQelvanorMousePadDevice::~CQelvanorMousePadDevice() {
 void CQelvanorMousePadDevice::AttachPanel() {
     CQelvanorUSBDevice::AttachPanel();
     BindProfilePage();
+    BindLightPage();
 }
 
 void CQelvanorMousePadDevice::OnConnected() {

@@ -80,6 +80,12 @@ void CQelvanorUSBDevice::SetMusicLighting(const MusicLightingRecord& record) {
     music_[0] = record.word0;
     music_[1] = record.word1;
     music_[2] = record.word2;
+    if (!lightPage_) return;
+    try {
+        lightPage_->SetAudioLightInfo(record);
+    } catch (const LightPageError& error) {
+        DebugOutput::Write(error.what());  // a page without the music controls shows nothing
+    }
 }
 
 MusicLightingRecord CQelvanorUSBDevice::MusicLighting() const {
@@ -275,7 +281,7 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
             lastTick += 2 * ticks;
             waitMs = std::max(1, LightPass(count, now - lastTick));
         }
-        if (stop.Wait(waitMs)) break;
+        if (Event::WaitAny({&stop, &lightWake_}, waitMs) == 0) break;
     }
     DebugOutput::Write(LightThreadExitText());
 }
@@ -390,6 +396,9 @@ void CQelvanorUSBDevice::NotifyMainWindow(uint32_t message, uintptr_t wParam, in
 // Profile
 
 void CQelvanorUSBDevice::BindProfilePage() {
+    // Without data folders there is nowhere to keep profiles (never the
+    // working directory).
+    if (!context_.folders) return;
     UiControl* item = panel_ ? panel_->FindSubControl("DeviceProfileItem") : nullptr;
     profilePage_ = std::make_unique<CDeviceProfileUI>(item, context_.msgBox);
     profilePage_->SetDeviceKind(kind_);
@@ -399,6 +408,32 @@ void CQelvanorUSBDevice::BindProfilePage() {
     profileBaseName_ = profilePage_->GetCurrentProfileId();
     profileData_->SetDefaultProfilePath(FactoryProfilePath());
     profileData_->SetDeviceIndex(0);
+}
+
+void CQelvanorUSBDevice::BindLightPage() {
+    lightPage_.reset();
+    UiControl* item = panel_ ? panel_->FindSubControl("LightControlItem") : nullptr;
+    if (!item || !context_.makeLightPage) return;
+    lightPage_ = context_.makeLightPage(*item);
+    if (!lightPage_) return;
+    lightPage_->SetKind(kind_);
+    LoadNameLists();
+    lightPage_->SetModeList(nameLists_.lightModeNames, nameLists_.lightModeVisible, 4, 4);
+}
+
+void CQelvanorUSBDevice::ShowLightPage() {
+    if (!lightPage_) return;
+    lightPage_->ShowLightParameters(LightParameters());
+    const MusicLightingRecord music = MusicLighting();
+    try {
+        lightPage_->SetAudioLightInfo(music);
+    } catch (const LightPageError& error) {
+        DebugOutput::Write(error.what());
+    }
+}
+
+void CQelvanorUSBDevice::RefreshPages() {
+    ShowLightPage();
 }
 
 void CQelvanorUSBDevice::SetProfilePaths() {
@@ -419,6 +454,7 @@ void CQelvanorUSBDevice::SaveProfile() {
 void CQelvanorUSBDevice::SetLightParameters(const LightInfo& info) {
     lightParameters_.Store(info);
     profileData_->SetLightInfo(info);
+    WakeLightThread();
 }
 
 int CQelvanorUSBDevice::LoadProfile() {

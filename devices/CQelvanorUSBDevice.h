@@ -10,7 +10,10 @@
 #include "device_link/CommandPort.h"
 #include "device_link/DeviceRecord.h"
 #include "devices/DeviceContext.h"
+#include "devices/DevicePages.h"
+#include "devices/ILightControlUI.h"
 #include "devices/LightState.h"
+#include "devices/MusicLightingRecord.h"
 #include "devices/effects/BaseLightEffects.h"
 #include "devices/effects/NameLists.h"
 #include "devices/effects/ReactionBuffers.h"
@@ -24,14 +27,6 @@ namespace omni {
 
 class CDeviceOptionUI;
 class CMpDevicePowerUI;
-
-// The music-lighting record: three words as the lighting page and the
-// profile exchange them.
-struct MusicLightingRecord {
-    uint32_t word0 = 0;  // music mode index (low byte), background red, green, blue
-    uint32_t word1 = 0;  // foreground red, green, blue, seven-colour flag (high byte)
-    uint32_t word2 = 0;  // 1 while the page edits the foreground colour
-};
 
 // One product, whatever transport it is attached by: the owner of its two
 // command ports, its live lighting state, its worker threads and its profile.
@@ -60,6 +55,8 @@ public:
     int Kind() const { return kind_; }
     CBasicProfiledata& ProfileData() { return *profileData_; }
     CDeviceProfileUI* ProfilePage() const { return profilePage_.get(); }
+    // The lighting page of the panel; null without a panel or a page maker.
+    ILightControlUI* LightPage() const { return lightPage_.get(); }
 
     // --- The base's virtual operations, in slot order. ---
     virtual void AttachPanel();
@@ -82,7 +79,8 @@ public:
     // file and light configuration named by the profile page, the lighting
     // record taken into the live state.
     virtual int LoadProfile();
-    virtual void RefreshPages() {}
+    // The base shows the live lighting and music record on the lighting page.
+    virtual void RefreshPages();
     virtual void CheckMacroKeys() {}
     virtual void ReloadProfile() {}
     virtual std::vector<int> UsedMacros() { return {}; }
@@ -115,6 +113,27 @@ public:
 
     // Every device class has its live LightInfo at the same place.
     virtual LightInfo LightParameters() const { return lightParameters_.Load(); }
+
+    // --- Operations the main window's routes reach; the base does nothing. ---
+    // Keyboard custom colour groups (mode 14).
+    virtual void SelectCustomGroup(int /*group*/) {}
+    virtual void LoadCustomGroup(int /*group*/) {}
+    virtual void FillCustomColours(bool /*on*/) {}
+    // A control of the device's own settings page (polling rate, switches,
+    // repeat, DPI stages, pointer, equaliser, microphone...) changed; true
+    // when the device handled it.
+    virtual bool OnOptionNotify(const TNotifyUI& /*msg*/) { return false; }
+    // Whether key `key` is the only one that performs the left click (mouse).
+    virtual bool IsSoleLeftClick(int /*key*/) const { return false; }
+    // The colour chosen in the palette for DPI stage `stage` (mouse).
+    virtual void SetDpiStageColour(int /*stage*/, uint32_t /*argb*/) {}
+    // The keys a drag on the picture selected (their AreaSelected flags)
+    // become the selected keys.
+    virtual void SelectAreaKeys() {}
+    // The panel's other pages; null when the device has none.
+    virtual IKeySetPage* KeySetPage() { return nullptr; }
+    virtual IMacroPage* MacroPage() { return nullptr; }
+    virtual IShootPage* ShootPage() { return nullptr; }
 
     // --- Identity and placement. ---
     const DeviceRecord& Identity() const { return identity_; }
@@ -189,6 +208,9 @@ public:
     // --- Threads. ---
     void StartLightThread();
     WorkerThread::StopResult StopLightThread();
+    // Cuts the light thread's wait short, so a change of the live lighting
+    // shows at once however long the last pass let the thread sleep.
+    void WakeLightThread() { lightWake_.Set(); }
     bool LightThreadRunning() const { return lightThread_.IsRunning(); }
     // Stops every thread of the object; the subclass destructor calls it.
     void StopThreads();
@@ -222,6 +244,11 @@ protected:
     // Binds the panel's "DeviceProfileItem": the profile list of the model
     // folder, its current profile becoming the profile base name.
     void BindProfilePage();
+    // Binds the panel's "LightControlItem" as the lighting page: its kind, the
+    // mode names (LoadNameLists) and the slider ranges.
+    void BindLightPage();
+    // Shows the live LightInfo and music-lighting record on the lighting page.
+    void ShowLightPage();
     // Binds "DeviceKeyButton" children of a container: names "key_N" and user
     // data "light_N"; LED buttons show white.
     void BindKeyButtons(UiControl* container, bool nameBindsLeds);
@@ -246,6 +273,7 @@ protected:
 
     std::unique_ptr<CBasicProfiledata> profileData_;
     std::unique_ptr<CDeviceProfileUI> profilePage_;
+    std::unique_ptr<ILightControlUI> lightPage_;
 
 private:
     void LightThreadBody(Event& stop);
@@ -275,6 +303,7 @@ private:
     CommandPort commandPort_;
     CommandPort notificationPort_;
     std::atomic<bool> receiverNotificationOpen_{false};
+    Event lightWake_{Event::Kind::AutoReset};
     WorkerThread lightThread_;
     WorkerThread notificationThreads_[2];
 };

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+#include "devices/ILightControlUI.h"
 
 namespace omni {
 
@@ -11,12 +14,14 @@ class HidBackend;
 class MessageLoop;
 class MsgBoxHost;
 class UiBuilder;
+class UiControl;
 
 // What a device object needs from the program around it.
 //
 // Contract: every pointer outlives the devices. `sendToMainWindow` delivers a
 // private message to the main window and must be called on the loop thread
-// (workers post a task that calls it).
+// (workers post a task that calls it). `makeLightPage` makes the lighting
+// page over a panel's "LightControlItem"; without it devices have none.
 struct DeviceContext {
     HidBackend* backend = nullptr;
     Clock* clock = nullptr;
@@ -24,6 +29,7 @@ struct DeviceContext {
     const DataFolders* folders = nullptr;
     MsgBoxHost* msgBox = nullptr;
     std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam)> sendToMainWindow;
+    std::function<std::unique_ptr<ILightControlUI>(UiControl& item)> makeLightPage;
 };
 
 }  // namespace omni

@@ -4,6 +4,7 @@
 
 #include "devices/DeviceMessages.h"
 #include "devices/DeviceTables.h"
+#include "lighting/CLightControlUI.h"
 #include "platform/ControlName.h"
 #include "platform/DebugOutput.h"
 #include "platform/MsgBox.h"
@@ -29,8 +30,17 @@ CMainWnd::CMainWnd(MainServices services, MainWindowHost& host, UiControl* root)
     services_.device.sendToMainWindow = [this](uint32_t message, uintptr_t w, intptr_t l) {
         return static_cast<intptr_t>(HandleMessage(message, w, l));
     };
+    services_.device.makeLightPage = [](UiControl& item) -> std::unique_ptr<ILightControlUI> {
+        return std::make_unique<CLightControlUI>(&item);
+    };
     devices_ = std::make_unique<DeviceManager>(services_.device, slots_, root_, services_.builder,
                                                this, services_.factory);
+    devices_->onMultipleTabs = [](CQelvanorUSBDevice* device, bool multiple) {
+        if (ILightControlUI* page = device ? device->LightPage() : nullptr) {
+            page->SetSameModeAllowed(multiple);
+        }
+    };
+    AddRoutes();
 }
 
 CMainWnd::~CMainWnd() {
@@ -84,58 +94,11 @@ void CMainWnd::OnDestroy() {
 void CMainWnd::Notify(TNotifyUI& msg) {
     if (msg.sType == "windowinit") {
         WindowInit();
-    } else if (msg.sType == "windowsize") {
-        if (msg.pSender && NameEquals(msg.pSender->GetName(), "root") && displayChanged_) {
-            displayChanged_ = false;
-            RunDpiRule();
-        }
-    } else if (msg.sType == "click") {
-        OnClick(msg);
-    } else if (msg.sType == "selectchanged") {
-        OnSelectChanged(msg);
+        return;
     }
-}
-
-void CMainWnd::OnClick(TNotifyUI& msg) {
     if (!msg.pSender) return;
     const std::string name = msg.pSender->GetName();
-    if (NameEquals(name, "closebtn")) {
-        host_.CloseChildWindows();
-        if (host_.HasTray()) {
-            host_.Hide();
-        } else {
-            host_.Minimize();
-        }
-        devices_->SetWindowHidden(true);
-    } else if (NameEquals(name, "nodevice_ok_btn")) {
-        host_.Hide();
-    } else if (NameEquals(name, "minbtn")) {
-        host_.Minimize();
-    } else if (NameEquals(name, "maxbtn")) {
-        host_.Maximize();
-    } else if (NameEquals(name, "restorebtn")) {
-        host_.Restore();
-    } else if (NameEquals(name, "setbtn")) {
-        host_.OpenSettings(false);
-    } else if (NameEquals(name, "control_light_status")) {
-        SetLightControl(!lightControlEnabled_, true);
-    } else if (NameEquals(name, "device_select_prev")) {
-        devices_->SelectPreviousTab();
-    } else if (NameEquals(name, "device_select_next")) {
-        devices_->SelectNextTab();
-    }
-}
-
-void CMainWnd::OnSelectChanged(TNotifyUI& msg) {
-    if (!msg.pSender) return;
-    const std::string name = msg.pSender->GetName();
-    if (NameEquals(name, "device_select") || NameEquals(name, "synchro_device_select")) {
-        if (CDeviceOptionUI* tab = devices_->TabOfControl(msg.pSender)) {
-            if (tab->IsPresent() && tab->Device()) {
-                devices_->ShowTab(tab->Device()->OptionIndex(), true, true);
-            }
-        }
-    }
+    router_.Dispatch(msg.sType, {name, 0, msg.pSender, msg.wParam, msg.lParam});
 }
 
 // ---------------------------------------------------------------------------
@@ -168,7 +131,17 @@ bool CMainWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam
             return true;
         }
     }
+    // The input hook's reports go to the current device's pages.
+    for (const char* hook : kHookMessages) {
+        if (IsRegistered(message, hook)) {
+            router_.Dispatch("hook", {hook, 0, nullptr, wParam, lParam});
+            return true;
+        }
+    }
     switch (message) {
+        case WM_INPUT_HOOK_CONTROL:
+            host_.SetInputHook(wParam != 0);
+            return true;
         case WM_SHOW_SETTING_PROGRESS:
             if (UiControl* progress = Find("setting_progress")) progress->SetVisible(true);
             return true;
@@ -288,14 +261,7 @@ void CMainWnd::OnTrayClick(bool rightButton) {
 
 void CMainWnd::OnMenuCommand(const MenuCommand& command) {
     if (!awake_) return;
-    if (NameEquals(command.name, "exit")) {
-        host_.CloseChildWindows();
-        host_.Quit();
-    } else if (NameEquals(command.name, "about_menu")) {
-        host_.OpenAbout();
-    } else if (NameEquals(command.name, "setwnd_menu")) {
-        host_.OpenSettings(false);
-    }
+    router_.Dispatch("menucommand", {command.name, 0, nullptr, command.checked ? 1u : 0u, 0});
 }
 
 void CMainWnd::OnTimer(int id) {
@@ -307,6 +273,9 @@ void CMainWnd::OnTimer(int id) {
             break;
         case kTimerTrayMenu:
             host_.ShowTrayMenu();
+            break;
+        case kTimerProfileSwitch:
+            SwitchProfile();
             break;
         case kTimerGame:
             if (CQelvanorUSBDevice* device = devices_->CurrentDevice()) {
@@ -360,6 +329,7 @@ void CMainWnd::OnGameEvent(uintptr_t wParam, intptr_t lParam) {
 
 void CMainWnd::ApplyGameMode(CQelvanorUSBDevice& device, uint8_t mode) {
     device.Port().SetSyncLighting(false);
+    if (ILightControlUI* page = device.LightPage()) page->SelectMode(mode);
     LightInfo info = device.LightParameters();
     info.SelectItem = mode;
     device.SetLightParameters(info);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +13,13 @@
 #include "platform/MessageRegistry.h"
 #include "platform/UiControl.h"
 #include "platform/ipc/IpcMessage.h"
+#include "shell/ControlRouter.h"
 #include "shell/MainWindowHost.h"
 
 namespace omni {
 
+class CLightControlUI;
+class LightPageActions;
 class LocalMessageServer;
 
 // What the main window's logic is built from.
@@ -43,6 +47,10 @@ struct MenuCommand {
 // processes arrive as IpcMessage and are handled exactly like the window's
 // own registered messages. While the system sleeps every message is ignored
 // except the wake-up itself. Destruction stops the workers and the devices.
+// Control notifications, menu commands ("menucommand") and input-hook
+// messages ("hook") go through one route table (ControlRouter); nearly every
+// route acts on the current device and does nothing without one, or when the
+// device lacks the page it needs.
 class CMainWnd : public INotifyUI, public DeviceManagerHost {
 public:
     enum TimerId {
@@ -78,6 +86,10 @@ public:
     // Game-event lighting ("Game_Start" and the others).
     void OnGameEvent(uintptr_t wParam, intptr_t lParam);
 
+    // The route table: the number of actions a notification of `type` from
+    // a control named `name` ran.
+    int Route(std::string_view type, const RouteHit& hit) { return router_.Dispatch(type, hit); }
+
     DeviceManager& Devices() { return *devices_; }
     DeviceRecordList& Slots() { return slots_; }
     bool Awake() const { return awake_; }
@@ -93,9 +105,43 @@ public:
 
 private:
     void WindowInit();
-    void OnClick(TNotifyUI& msg);
-    void OnSelectChanged(TNotifyUI& msg);
     void OnTimer(int id);
+
+    // The route table (MainWindowRoutes.cpp).
+    void AddRoutes();
+    void AddWindowRoutes();
+    void AddProfileRoutes();
+    void AddLightingRoutes();
+    void AddKeyAndMacroRoutes();
+    void AddDeviceSettingRoutes();
+    // Adds an action on the current device; without one it does nothing.
+    void AddDeviceRoute(std::string type, NameRule rule,
+                        std::function<void(CQelvanorUSBDevice&, const RouteHit&)> action,
+                        RoutePass pass);
+    void AddDeviceRoute(std::string type, NameRule rule,
+                        std::function<void(CQelvanorUSBDevice&, const RouteHit&)> action);
+    // Adds a change on the current device's lighting page.
+    void AddLightRoute(std::string type, NameRule rule,
+                       std::function<void(LightPageActions&, const RouteHit&)> action);
+    // Runs a change on the current device's lighting page, if it has one.
+    void WithLightPage(const std::function<void(LightPageActions&)>& action);
+    void SelectTabOf(UiControl* sender);
+    void ShowDevicePage(CQelvanorUSBDevice& device, int page);
+    void RunOnKeySetPage(CQelvanorUSBDevice& device, void (IKeySetPage::*operation)());
+
+    // Profile page and storing (MainWindowRoutes.cpp).
+    bool Confirm(const char* key);
+    void Message(const char* key);
+    // The language text of a key, read back from the hidden label "str_test".
+    std::string LanguageText(const std::string& key);
+    void ReportMacroResult(int result);
+    void StoreKeysAndMacros(CQelvanorUSBDevice& device);
+    // Loads the device's current profile and sends all of it to the device.
+    void LoadAndSendProfile(CQelvanorUSBDevice& device);
+    void SwitchProfile();
+    void RenameProfile(CQelvanorUSBDevice& device);
+    // The nearest control named `name` around `from` (the same page first).
+    UiControl* FindNear(UiControl* from, std::string_view name) const;
     void SetLightControl(bool enabled, bool announce);
     void ShowLightControlText();
     void ApplyGameMode(CQelvanorUSBDevice& device, uint8_t mode);
@@ -125,6 +171,9 @@ private:
     int windowDpi_ = 96;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    ControlRouter router_;
+    // The device whose profile list was chosen in; switched when timer 1055 fires.
+    CQelvanorUSBDevice* profileSwitchDevice_ = nullptr;
 };
 
 }  // namespace omni

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/UiControl.h"
 
 namespace omni {
 
@@ -47,6 +50,32 @@ public:
     // Starts a program in a folder ("open"); false when it cannot be started.
     virtual bool RunProgram(const std::string& program, const std::string& arguments,
                             const std::string& folder) = 0;
+
+    // --- Windows the routes open. A host without one does nothing. ---
+
+    // A modal file dialog owned by the window: `filter` names the files
+    // ("Profile Files(*.json)"), `pattern` lists their patterns ("*.json;").
+    // The chosen path, or "" when none was chosen.
+    virtual std::string OpenFileDialog(const std::string& /*filter*/,
+                                       const std::string& /*pattern*/) {
+        return {};
+    }
+    virtual std::string SaveFileDialog(const std::string& /*filter*/,
+                                       const std::string& /*pattern*/) {
+        return {};
+    }
+    // The palette, modal, starting from `start`; true with `chosen` when the
+    // user confirmed a colour.
+    virtual bool ChooseColour(Argb /*start*/, Argb& /*chosen*/) { return false; }
+    virtual void OpenMusicStyles() {}
+    virtual void OpenSkinChooser() {}
+    virtual void OpenWebSite() {}
+    // The system's own keyboard (0) or mouse (1) settings.
+    virtual void OpenInputSettings(int /*which*/) {}
+    // A menu layout at the pointer ("XML\\Menus\\macro_action_menu.xml").
+    virtual void ShowMenu(const std::string& /*layout*/) {}
+    // Starts or stops capturing the keys and pointer for this window.
+    virtual void SetInputHook(bool /*on*/) {}
 };
 
 }  // namespace omni

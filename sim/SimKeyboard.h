@@ -58,6 +58,12 @@ public:
     // The 30 bytes a parameter transfer of profile p reads: memory from 29p.
     std::vector<uint8_t> ParameterTransfer(uint8_t profile) const;
     SimKeyboardSettings Settings(uint8_t profile = 0) const;
+    // The macros of the image in macro memory, each as its 4-byte events;
+    // empty while the memory holds no valid image (no magic, or blocks that
+    // run past the image).
+    std::vector<std::vector<std::array<uint8_t, 4>>> Macros() const;
+    // Reports `keys` keys in the information block, as a smaller model does.
+    void SetKeyCount(uint8_t keys);
     uint8_t CurrentProfile() const;
     std::vector<uint8_t> ColourPage(int page) const;
     std::vector<uint8_t> MacroMemory() const { return Memory(SimRegion::Macro); }

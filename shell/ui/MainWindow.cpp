@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFileDialog>
 #include <QIcon>
 #include <QProcess>
 #include <QScreen>
@@ -36,6 +37,17 @@ constexpr LayoutTag kLayoutTags[] = {
     {"VirtualSetControlUI", "XML\\CustomControlXML\\VirtualSet.xml"},
     {"NoDeviceLinkUI", "XML\\CustomControlXML\\NoDeviceLink.xml"},
 };
+
+// "Profile Files(*.json)" with "*.json;" as a Qt filter: "Profile Files (*.json)".
+QString FileFilter(const std::string& filter, const std::string& pattern) {
+    QString name = QString::fromStdString(filter);
+    if (const qsizetype open = name.indexOf(QLatin1Char('(')); open >= 0) name.truncate(open);
+    QStringList patterns =
+        QString::fromStdString(pattern).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
+    return name.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
 
 }  // namespace
 
@@ -171,6 +183,18 @@ bool MainWindow::RunProgram(const std::string& program, const std::string& argum
     const QString dir = base.absoluteFilePath(QString::fromStdString(folder));
     return QProcess::startDetached(path, QProcess::splitCommand(QString::fromStdString(arguments)),
                                    dir);
+}
+
+std::string MainWindow::OpenFileDialog(const std::string& filter, const std::string& pattern) {
+    return QFileDialog::getOpenFileName(GetWidget(), QString(), QString(),
+                                        FileFilter(filter, pattern))
+        .toStdString();
+}
+
+std::string MainWindow::SaveFileDialog(const std::string& filter, const std::string& pattern) {
+    return QFileDialog::getSaveFileName(GetWidget(), QString(), QString(),
+                                        FileFilter(filter, pattern))
+        .toStdString();
 }
 
 intptr_t MainWindow::HandleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) {

@@ -82,6 +82,8 @@ public:
     void Quit() override { Close(0); }
     bool RunProgram(const std::string& program, const std::string& arguments,
                     const std::string& folder) override;
+    std::string OpenFileDialog(const std::string& filter, const std::string& pattern) override;
+    std::string SaveFileDialog(const std::string& filter, const std::string& pattern) override;
 
 protected:
     std::string GetSkinFile() override { return "XML_MAIN"; }

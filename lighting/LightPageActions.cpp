@@ -1,0 +1,222 @@
+#include "lighting/LightPageActions.h"
+
+#include <charconv>
+
+namespace omni {
+namespace {
+
+uint8_t Component(Argb colour, int component) {
+    return static_cast<uint8_t>(colour >> (16 - 8 * component));
+}
+
+}  // namespace
+
+uint8_t ParseColourComponent(const std::string& text) {
+    long value = 0;
+    const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)rest;
+    if (error == std::errc::result_out_of_range) {
+        value = (!text.empty() && text[0] == '-') ? 0 : 255;
+    } else if (error != std::errc()) {
+        value = 0;
+    }
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+void LightPageActions::Store(const LightInfo& info) {
+    device_.SetLightParameters(info);
+    device_.SaveProfile();
+    device_.ApplyProfile();
+}
+
+void LightPageActions::Send() {
+    device_.WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
+}
+
+void LightPageActions::ChooseMode() {
+    const int mode = page_.Mode();
+    if (mode < 0) return;
+    LeaveSynchronisedLighting();
+    page_.SelectMode(mode);
+    LightInfo info = device_.LightParameters();
+    info.SelectItem = static_cast<uint8_t>(mode);
+    Store(info);
+    Send();
+}
+
+void LightPageActions::ChooseCustomMode() {
+    const int group = page_.CustomMode();
+    if (!IsKeyboard() || group < 0) return;
+    device_.SelectCustomGroup(group);
+    LightInfo info = device_.LightParameters();
+    info.CustomGroup = static_cast<uint8_t>(group);
+    // The group is not applied: LoadCustomGroup shows and sends it.
+    device_.SetLightParameters(info);
+    device_.SaveProfile();
+    Send();
+    device_.LoadCustomGroup(group);
+}
+
+void LightPageActions::ChooseSubMode() {
+    const int subMode = page_.SubMode();
+    if (!IsKeyboard() || subMode < 0) return;
+    LightInfo info = device_.LightParameters();
+    info.ZZCCLedMode = static_cast<uint8_t>(subMode);
+    Store(info);
+    Send();
+}
+
+void LightPageActions::ChangeBrightness() {
+    const int level = page_.Brightness();
+    LeaveSynchronisedLighting();
+    page_.SetBrightness(level);
+    LightInfo info = device_.LightParameters();
+    info.Light = static_cast<uint8_t>(level);
+    Store(info);
+    Send();
+}
+
+void LightPageActions::ChangeSpeed() {
+    const int level = page_.Speed();
+    LeaveSynchronisedLighting();
+    page_.SetSpeed(level);
+    LightInfo info = device_.LightParameters();
+    info.Speed = static_cast<uint8_t>(level);
+    Store(info);
+    Send();
+}
+
+void LightPageActions::ChangeDirection(int direction) {
+    LeaveSynchronisedLighting();
+    page_.SetDirection(direction);
+    LightInfo info = device_.LightParameters();
+    info.Fx = static_cast<uint8_t>(direction != 0 ? 1 : 0);
+    Store(info);
+    Send();
+}
+
+void LightPageActions::ChangeSevenColour() {
+    const bool on = page_.SevenColour();
+    LeaveSynchronisedLighting();
+    page_.SetSevenColour(on);
+    LightInfo info = device_.LightParameters();
+    info.MultiColor = on ? 1 : 0;
+    Store(info);
+    Send();
+}
+
+void LightPageActions::CommitColourEdit(int component) {
+    if (component < 0 || component > 2) return;
+    LightInfo info = device_.LightParameters();
+    uint8_t* fields[] = {&info.Red, &info.Green, &info.Blue};
+    *fields[component] = ParseColourComponent(page_.ColourText(component));
+    info.MultiColor = 0;
+    LeaveSynchronisedLighting();
+    Store(info);
+    const Argb colour = CLightControlUI::MakeColour(info.Red, info.Green, info.Blue);
+    // The edits show what is stored, never a value the device did not get.
+    page_.ShowColourTexts(colour);
+    page_.SetSevenColour(false);
+    page_.SetPaletteColour(colour);
+    Send();
+}
+
+void LightPageActions::CommitColourSlider(int component) {
+    if (component < 0 || component > 2) return;
+    page_.SetColourText(component, std::to_string(page_.ColourSliderValue(component)));
+    CommitColourEdit(component);
+}
+
+void LightPageActions::PutColour(Argb colour, bool palette) {
+    LightInfo info = device_.LightParameters();
+    info.Red = Component(colour, 0);
+    info.Green = Component(colour, 1);
+    info.Blue = Component(colour, 2);
+    info.MultiColor = 0;
+    Store(info);
+    page_.ShowColourTexts(colour);
+    page_.SetSevenColour(false);
+    const Argb shown = CLightControlUI::MakeColour(info.Red, info.Green, info.Blue);
+    if (palette) {
+        page_.SetColourButton(shown);
+    } else {
+        page_.SetPaletteColour(shown);
+    }
+    Send();
+}
+
+void LightPageActions::ChoosePaletteColour() {
+    LeaveSynchronisedLighting();
+    PutColour(page_.PaletteColour(), true);
+}
+
+void LightPageActions::ChooseSwatch(int index) {
+    // A swatch keeps the device in synchronised lighting.
+    PutColour(page_.SwatchColour(index), false);
+}
+
+void LightPageActions::FillCustomColours(bool on) {
+    if (IsKeyboard()) device_.FillCustomColours(on);
+}
+
+// ---------------------------------------------------------------------------
+// Music colours
+
+void LightPageActions::StoreMusic(const MusicLightingRecord& record) {
+    device_.SetMusicLighting(record);
+    device_.SaveProfile();
+    device_.ApplyProfile();
+}
+
+void LightPageActions::ChooseMusicMode() {
+    StoreMusic(page_.GetAudioLightInfo(true));
+}
+
+void LightPageActions::ChooseMusicEditedColour() {
+    StoreMusic(page_.GetAudioLightInfo(false));
+}
+
+void LightPageActions::PutMusicColour(MusicLightingRecord record, Argb colour) {
+    const uint32_t red = Component(colour, 0), green = Component(colour, 1),
+                   blue = Component(colour, 2);
+    if (record.word2 != 0) {
+        // A chosen foreground colour ends the seven colours.
+        record.word1 = red | green << 8 | blue << 16;
+    } else {
+        record.word0 = (record.word0 & 0xFFu) | red << 8 | green << 16 | blue << 24;
+    }
+    StoreMusic(record);
+}
+
+void LightPageActions::ChooseMusicPaletteColour() {
+    const MusicLightingRecord record = page_.GetAudioLightInfo(true);
+    PutMusicColour(record, page_.AudioPaletteColour());
+}
+
+void LightPageActions::ChooseMusicSwatch(int index) {
+    const MusicLightingRecord record = page_.GetAudioLightInfo(true);
+    PutMusicColour(record, page_.AudioSwatchColour(index));
+}
+
+void LightPageActions::CommitMusicEdit(int component) {
+    if (component < 0 || component > 2) return;
+    const uint8_t value = ParseColourComponent(page_.GetLightAudioColor(component));
+    MusicLightingRecord record = page_.GetAudioLightInfo(false);
+    if (record.word2 != 0) {
+        const int shift = 8 * component;
+        record.word1 = (record.word1 & ~(0xFFu << shift) & 0x00FFFFFFu) |
+                       static_cast<uint32_t>(value) << shift;
+    } else {
+        const int shift = 8 * (component + 1);
+        record.word0 = (record.word0 & ~(0xFFu << shift)) | static_cast<uint32_t>(value) << shift;
+    }
+    StoreMusic(record);
+}
+
+void LightPageActions::CloseMusicBackground() {
+    MusicLightingRecord record = page_.GetAudioLightInfo(true);
+    record.word0 &= 0xFFu;
+    StoreMusic(record);
+}
+
+}  // namespace omni

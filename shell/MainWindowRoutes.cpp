@@ -1,0 +1,707 @@
+// The main window's route table: which control, menu item or hook message
+// does what. Every action that needs a device acts on the current one.
+
+#include <array>
+
+#include "lighting/CLightControlUI.h"
+#include "lighting/LightPageActions.h"
+#include "platform/ControlName.h"
+#include "platform/DebugOutput.h"
+#include "platform/MsgBox.h"
+#include "shell/AppMessages.h"
+#include "shell/CMainWnd.h"
+
+namespace omni {
+namespace {
+
+constexpr int kProfileSwitchDelayMs = 400;
+constexpr const char* kProfileFilter = "Profile Files(*.json)";
+constexpr const char* kProfilePattern = "*.json;";
+constexpr const char* kMacroFilter = "Macro Files(*.mac)";
+constexpr const char* kMacroPattern = "*.mac;";
+constexpr const char* kShootFilter = "Shoot Files(*.shoot)";
+constexpr const char* kShootPattern = "*.shoot;";
+constexpr int kKeyboard = 1;
+
+// The key-assignment controls whose change stores the assignment at once.
+constexpr std::array kAssignmentCombos = {
+    "keyset_function_combo",   "keyset_mousekey_combo", "keyset_mouseswing_combo",
+    "keyset_mousewheel_combo", "keyset_mousedpi_combo", "keyset_media_combo",
+    "keyset_system_combo",     "keyset_macro_combo",    "keyset_macro_over_combo",
+    "keyset_gunkey_combo",     "keyset_combokey_combo",
+};
+constexpr std::array kAssignmentEdits = {
+    "keyset_mouseswing_num_edit",     "keyset_mouseswing_delay_edit",
+    "keyset_mouseswing_speed_edit",   "keyset_mousewheel_num_edit",
+    "keyset_mousewheel_delay_edit",   "keyset_mousewheel_speed_edit",
+    "keyset_mousefire_interval_edit", "keyset_mousefire_num_edit",
+    "keyset_macro_cycle_edit",
+};
+
+// The device's own settings controls, handled by the device itself.
+constexpr std::array kSettingSelections = {
+    "DPI_enable_check_",   "DPI_select_check_",           "polling_rate_option_",
+    "repeat_delay_check_", "mouse_device_seting_option_", "magic_option_",
+    "6533_eq_option_",
+};
+constexpr std::array kSettingSwitches = {
+    "pointer_precision_check",
+    "scrolls_page_check",
+    "winlockflag_option",
+    "wflag_option",
+    "6flag_option",
+    "magic_enable_option",
+    "6533_MicIn_option",
+    "6533_MicMoniter_option",
+};
+constexpr std::array kSettingSliders = {
+    "pointer_speed_slider", "scroll_speed_slider", "double_click_slider",
+    "repeat_rate_slider",   "6533_MicIn_slider",   "6533_MicMoniter_slider",
+};
+
+// Page tabs of the profile bar, numbered as the device's pages.
+constexpr std::array kPageTabs = {
+    "deng_Op_tab",   "key_Op_tab",        "macro_Op_tab", "system_Op_tab",
+    "cursor_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab",
+};
+
+// Replaces the first "%d" of a language text by a number; the text is never
+// used as a format, so a translation cannot make it read arguments.
+std::string InsertCount(std::string text, int n) {
+    const size_t at = text.find("%d");
+    if (at == std::string::npos) return text + " " + std::to_string(n);
+    return text.replace(at, 2, std::to_string(n));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+void CMainWnd::AddDeviceRoute(std::string type, NameRule rule,
+                              std::function<void(CQelvanorUSBDevice&, const RouteHit&)> action,
+                              RoutePass pass) {
+    router_.Add(std::move(type), std::move(rule), pass,
+                [this, action = std::move(action)](const RouteHit& hit) {
+                    if (CQelvanorUSBDevice* device = devices_->CurrentDevice())
+                        action(*device, hit);
+                });
+}
+
+void CMainWnd::AddDeviceRoute(std::string type, NameRule rule,
+                              std::function<void(CQelvanorUSBDevice&, const RouteHit&)> action) {
+    const RoutePass pass =
+        rule.kind == NameRule::Kind::Indexed ? RoutePass::Indexed : RoutePass::Exact;
+    AddDeviceRoute(std::move(type), std::move(rule), std::move(action), pass);
+}
+
+void CMainWnd::WithLightPage(const std::function<void(LightPageActions&)>& action) {
+    CQelvanorUSBDevice* device = devices_->CurrentDevice();
+    auto* page = device ? dynamic_cast<CLightControlUI*>(device->LightPage()) : nullptr;
+    if (!page) return;
+    LightPageActions actions(*device, *page, screenWidth_, screenHeight_);
+    try {
+        action(actions);
+    } catch (const LightPageError& error) {
+        DebugOutput::Write(error.what());  // the page lacks the music controls
+    }
+}
+
+void CMainWnd::AddLightRoute(std::string type, NameRule rule,
+                             std::function<void(LightPageActions&, const RouteHit&)> action) {
+    router_.Add(std::move(type), std::move(rule),
+                [this, action = std::move(action)](const RouteHit& hit) {
+                    WithLightPage([&](LightPageActions& actions) { action(actions, hit); });
+                });
+}
+
+bool CMainWnd::Confirm(const char* key) {
+    MsgBoxHost* box = services_.device.msgBox;
+    return box && box->MsgBox("", key, windowDpi_, true, 1) == 1;
+}
+
+void CMainWnd::Message(const char* key) {
+    if (MsgBoxHost* box = services_.device.msgBox) box->MsgBox("", key, windowDpi_, true, 0);
+}
+
+std::string CMainWnd::LanguageText(const std::string& key) {
+    UiControl* probe = Find("str_test");
+    if (!probe) return key;
+    probe->SetTextKey(key);
+    return probe->GetText();
+}
+
+UiControl* CMainWnd::FindNear(UiControl* from, std::string_view name) const {
+    // Every device panel has its own copy of a page, so look around the
+    // sender before looking in the whole window.
+    for (UiControl* scope = from ? from->GetParent() : nullptr; scope; scope = scope->GetParent()) {
+        if (UiControl* found = scope->FindSubControl(name)) return found;
+    }
+    return root_ ? root_->FindSubControl(name) : nullptr;
+}
+
+void CMainWnd::SelectTabOf(UiControl* sender) {
+    if (CDeviceOptionUI* tab = devices_->TabOfControl(sender)) {
+        if (tab->IsPresent() && tab->Device()) {
+            devices_->ShowTab(tab->Device()->OptionIndex(), true, true);
+        }
+    }
+}
+
+void CMainWnd::ShowDevicePage(CQelvanorUSBDevice& device, int page) {
+    device.SetFunctionMode(page);
+    if (CDeviceProfileUI* profiles = device.ProfilePage()) profiles->ShowPage(page);
+}
+
+void CMainWnd::RunOnKeySetPage(CQelvanorUSBDevice& device, void (IKeySetPage::*operation)()) {
+    if (IKeySetPage* page = device.KeySetPage()) (page->*operation)();
+}
+
+// ---------------------------------------------------------------------------
+// Storing and the profile switch
+
+void CMainWnd::ReportMacroResult(int result) {
+    if (result == -1) {
+        Message("message_text_7");
+    } else if (result > 0) {
+        if (MsgBoxHost* box = services_.device.msgBox) {
+            box->MsgBox("", InsertCount(LanguageText("message_text_16"), result), windowDpi_, false,
+                        0);
+        }
+    }
+}
+
+void CMainWnd::StoreKeysAndMacros(CQelvanorUSBDevice& device) {
+    ReportMacroResult(device.WriteMacros(device.UsedMacros()));
+    device.WriteKeyAssignment(0);
+    if (IKeySetPage* page = device.KeySetPage()) page->ProfileApplied();
+    device.RefreshPages();
+}
+
+void CMainWnd::LoadAndSendProfile(CQelvanorUSBDevice& device) {
+    device.LoadProfile();
+    device.CheckMacroKeys();
+    device.RefreshPages();
+    device.WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
+    ReportMacroResult(device.WriteMacros(device.UsedMacros()));
+    device.WriteKeyAssignment(0);
+}
+
+void CMainWnd::SwitchProfile() {
+    // The device chosen in keeps the choice even if another tab was selected
+    // within the 400 ms.
+    CQelvanorUSBDevice* device = profileSwitchDevice_;
+    profileSwitchDevice_ = nullptr;
+    CDeviceProfileUI* profiles = device ? device->ProfilePage() : nullptr;
+    if (!profiles) return;
+    const int index = profiles->GetSelectedProfile();
+    if (index < 0) return;
+    profiles->SelectProfile(index, false);
+    device->SetProfileBaseName(profiles->GetCurrentProfileId());
+    LoadAndSendProfile(*device);
+}
+
+void CMainWnd::RenameProfile(CQelvanorUSBDevice& device) {
+    CDeviceProfileUI* profiles = device.ProfilePage();
+    if (!profiles) return;
+    UiControl* panel = device.Panel();
+    UiControl* edit = panel ? panel->FindSubControl("device_profile_name_edit") : nullptr;
+    UiControl* combo = panel ? panel->FindSubControl("device_profile_combo") : nullptr;
+    auto restoreName = [&] {
+        UiControl* item = combo ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
+        profiles->SetRenameText(item ? item->GetText() : std::string());
+    };
+    const bool ampersand = edit && edit->GetText().find('&') != std::string::npos;
+    const std::string name = profiles->GetRenameText();
+    if (name.empty()) {
+        // GetRenameText has already said why a name with "&" is refused.
+        if (!ampersand) Message("message_text_5_1");
+        restoreName();
+        return;
+    }
+    const int result = profiles->RenameProfile(name);
+    if (result == 0 || result == 2) {
+        Message(result == 0 ? "message_text_5" : "message_text_25");
+        restoreName();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The table
+
+void CMainWnd::AddRoutes() {
+    AddWindowRoutes();
+    AddProfileRoutes();
+    AddLightingRoutes();
+    AddKeyAndMacroRoutes();
+    AddDeviceSettingRoutes();
+}
+
+void CMainWnd::AddWindowRoutes() {
+    const auto click = [this](const char* name, std::function<void()> action) {
+        router_.Add("click", NameRule::Exact(name),
+                    [action = std::move(action)](const RouteHit&) { action(); });
+    };
+    click("closebtn", [this] {
+        host_.CloseChildWindows();
+        // Without a notification area the window could not come back.
+        if (host_.HasTray()) {
+            host_.Hide();
+        } else {
+            host_.Minimize();
+        }
+        devices_->SetWindowHidden(true);
+    });
+    click("nodevice_ok_btn", [this] { host_.Hide(); });
+    click("control_light_status", [this] { SetLightControl(!lightControlEnabled_, true); });
+    click("minbtn", [this] { host_.Minimize(); });
+    click("maxbtn", [this] { host_.Maximize(); });
+    click("restorebtn", [this] { host_.Restore(); });
+    click("setbtn", [this] { host_.OpenSettings(false); });
+    click("skinbtn", [this] { host_.OpenSkinChooser(); });
+    click("device_select_prev", [this] { devices_->SelectPreviousTab(); });
+    click("device_select_next", [this] { devices_->SelectNextTab(); });
+    click("music_setting_btn", [this] { host_.OpenMusicStyles(); });
+    click("logo_btn", [this] { host_.OpenWebSite(); });
+    click("WebLink_btn", [this] { host_.OpenWebSite(); });
+    router_.Add("click", NameRule::Indexed("windowdeviceset_"), [this](const RouteHit& hit) {
+        if (hit.index == 0 || hit.index == 1) host_.OpenInputSettings(hit.index);
+    });
+
+    router_.Add("windowsize", NameRule::Exact("root"), [this](const RouteHit&) {
+        if (!displayChanged_) return;
+        displayChanged_ = false;
+        RunDpiRule();
+    });
+    for (const char* name : {"device_select", "synchro_device_select"}) {
+        router_.Add("selectchanged", NameRule::Exact(name),
+                    [this](const RouteHit& hit) { SelectTabOf(hit.sender); });
+    }
+    for (size_t i = 0; i < kPageTabs.size(); ++i) {
+        AddDeviceRoute(
+            "selectchanged", NameRule::Exact(kPageTabs[i]),
+            [this, page = static_cast<int>(i) + 1](CQelvanorUSBDevice& device, const RouteHit&) {
+                ShowDevicePage(device, page);
+            });
+    }
+
+    router_.Add("menucommand", NameRule::Exact("exit"), [this](const RouteHit&) {
+        host_.CloseChildWindows();
+        host_.Quit();
+    });
+    router_.Add("menucommand", NameRule::Exact("about_menu"),
+                [this](const RouteHit&) { host_.OpenAbout(); });
+    router_.Add("menucommand", NameRule::Exact("setwnd_menu"),
+                [this](const RouteHit&) { host_.OpenSettings(false); });
+}
+
+void CMainWnd::AddProfileRoutes() {
+    const auto profileClick =
+        [this](const char* name, const char* confirm,
+               std::function<void(CQelvanorUSBDevice&, CDeviceProfileUI&)> action) {
+            AddDeviceRoute("click", NameRule::Exact(name),
+                           [this, confirm, action = std::move(action)](CQelvanorUSBDevice& device,
+                                                                       const RouteHit&) {
+                               CDeviceProfileUI* profiles = device.ProfilePage();
+                               if (!profiles) return;
+                               if (confirm && !Confirm(confirm)) return;
+                               action(device, *profiles);
+                           });
+        };
+    profileClick("device_add_btn", "message_text_27",
+                 [](CQelvanorUSBDevice&, CDeviceProfileUI& p) { p.NewProfile(); });
+    profileClick("device_sub_btn", "message_text_29",
+                 [](CQelvanorUSBDevice&, CDeviceProfileUI& p) { p.DeleteProfile(); });
+    profileClick("device_copy_btn", "message_text_26",
+                 [](CQelvanorUSBDevice&, CDeviceProfileUI& p) { p.CopyProfile(); });
+    profileClick("device_reset_btn", "message_text_22",
+                 [this](CQelvanorUSBDevice& device, CDeviceProfileUI& p) {
+                     if (p.ResetProfile()) LoadAndSendProfile(device);
+                 });
+    profileClick("device_import_btn", nullptr, [this](CQelvanorUSBDevice&, CDeviceProfileUI& p) {
+        if (p.GetSelectedProfile() < 0) return;
+        // The profile list refuses a file that is not a profile.
+        const std::string path = host_.OpenFileDialog(kProfileFilter, kProfilePattern);
+        if (!path.empty()) p.ImportProfile(path);
+    });
+    profileClick("device_export_btn", nullptr, [this](CQelvanorUSBDevice&, CDeviceProfileUI& p) {
+        if (p.GetSelectedProfile() < 0) return;
+        const std::string path = host_.SaveFileDialog(kProfileFilter, kProfilePattern);
+        if (!path.empty()) p.ExportProfile(path);
+    });
+    profileClick("device_profile_edit_save_btn", nullptr,
+                 [this](CQelvanorUSBDevice& device, CDeviceProfileUI&) { RenameProfile(device); });
+    // Written exactly so: another spelling is not the profile bar's button.
+    AddDeviceRoute("click", NameRule::ExactCase("profile_fun_spread_btn"),
+                   [](CQelvanorUSBDevice& device, const RouteHit&) {
+                       if (CDeviceProfileUI* p = device.ProfilePage())
+                           p->ShowProfileMenu(!p->IsProfileMenuVisible());
+                   });
+    AddDeviceRoute("itemselect", NameRule::Exact("device_profile_combo"),
+                   [this](CQelvanorUSBDevice& device, const RouteHit&) {
+                       // Choosing again within the wait starts it over.
+                       profileSwitchDevice_ = &device;
+                       loop_.SetTimer(this, kTimerProfileSwitch, kProfileSwitchDelayMs,
+                                      [this] { OnTimer(kTimerProfileSwitch); });
+                   });
+    AddDeviceRoute("click", NameRule::Exact("default_btn"),
+                   [this](CQelvanorUSBDevice& device, const RouteHit&) {
+                       if (!Confirm("message_text_22")) return;
+                       device.ReloadProfile();
+                       device.WriteKeyAssignment(0);
+                       device.WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
+                   });
+}
+
+void CMainWnd::AddLightingRoutes() {
+    AddLightRoute("itemselect", NameRule::Exact("light_combo_modeSelect"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChooseMode(); });
+    AddLightRoute("itemselect", NameRule::Exact("light_combo_custommodeSelect"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChooseCustomMode(); });
+    AddLightRoute("itemselect", NameRule::Exact("light_combo_ZZCCmodeSelect"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChooseSubMode(); });
+    AddLightRoute("itemselect", NameRule::Exact("light_combo_audiomodeSelect"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChooseMusicMode(); });
+    AddLightRoute("valuechanged", NameRule::Exact("deng_light_slider"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChangeBrightness(); });
+    AddLightRoute("valuechanged", NameRule::Exact("deng_speed_slider"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChangeSpeed(); });
+    AddLightRoute("selectchanged", NameRule::Exact("deng_FXL_check"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChangeDirection(1); });
+    AddLightRoute("selectchanged", NameRule::Exact("deng_FXR_check"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChangeDirection(0); });
+    AddLightRoute("selectchanged", NameRule::Exact("deng_7color_check"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChangeSevenColour(); });
+    AddLightRoute("selectchanged", NameRule::Exact("deng_7audiocolor_check"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChooseMusicMode(); });
+    for (const char* name : {"audio_BkColor_check", "audio_FgColor_check"}) {
+        AddLightRoute("selectchanged", NameRule::Exact(name),
+                      [](LightPageActions& a, const RouteHit&) { a.ChooseMusicEditedColour(); });
+    }
+    const char* edits[] = {"deng_edit_R", "deng_edit_G", "deng_edit_B"};
+    const char* musicEdits[] = {"deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"};
+    for (int c = 0; c < 3; ++c) {
+        AddLightRoute("killfocus", NameRule::Exact(edits[c]),
+                      [c](LightPageActions& a, const RouteHit&) { a.CommitColourEdit(c); });
+        AddLightRoute("killfocus", NameRule::Exact(musicEdits[c]),
+                      [c](LightPageActions& a, const RouteHit&) { a.CommitMusicEdit(c); });
+    }
+    AddLightRoute("colorchanged", NameRule::Exact("deng_Color_Pallet"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChoosePaletteColour(); });
+    AddLightRoute("colorchanged", NameRule::Exact("deng_audioColor_Pallet"),
+                  [](LightPageActions& a, const RouteHit&) { a.ChooseMusicPaletteColour(); });
+    AddLightRoute("click", NameRule::Indexed("color_option_"),
+                  [](LightPageActions& a, const RouteHit& hit) { a.ChooseSwatch(hit.index); });
+    AddLightRoute("click", NameRule::Indexed("audiocolor_option_"),
+                  [](LightPageActions& a, const RouteHit& hit) { a.ChooseMusicSwatch(hit.index); });
+    AddLightRoute("click", NameRule::Exact("Close_bkColor_btn"),
+                  [](LightPageActions& a, const RouteHit&) { a.CloseMusicBackground(); });
+    AddLightRoute("click", NameRule::Exact("custom_bright_color_btn"),
+                  [](LightPageActions& a, const RouteHit&) { a.FillCustomColours(true); });
+    AddLightRoute("click", NameRule::Exact("custom_off_color_btn"),
+                  [](LightPageActions& a, const RouteHit&) { a.FillCustomColours(false); });
+    // Synchronised lighting arrives with its own thread; until then the
+    // button changes nothing (a device would stop animating and nothing
+    // would paint it).
+    AddDeviceRoute("click", NameRule::Exact("deng_same_mode"),
+                   [](CQelvanorUSBDevice&, const RouteHit&) {});
+    // A colour slider names its value and, let go, sets the component: a
+    // slider that moved without changing the colour would mislead.
+    const char* labels[] = {"R", "G", "B"};
+    for (int c = 0; c < 3; ++c) {
+        const std::string label = labels[c];
+        router_.Add("valuechanged", NameRule::Exact(label + "_light_slider"),
+                    [this, label, c](const RouteHit& hit) {
+                        if (!hit.sender) return;
+                        if (UiControl* text = FindNear(hit.sender, label + "_light_label"))
+                            text->SetText(label + " " + std::to_string(hit.sender->GetValue()));
+                        WithLightPage([c](LightPageActions& a) { a.CommitColourSlider(c); });
+                    });
+    }
+}
+
+void CMainWnd::AddKeyAndMacroRoutes() {
+    AddDeviceRoute("click", NameRule::Indexed("key_"),
+                   [this](CQelvanorUSBDevice& device, const RouteHit& hit) {
+                       // A mouse keeps one key that clicks.
+                       if (device.IsSoleLeftClick(hit.index)) {
+                           Message("message_text_6");
+                           return;
+                       }
+                       device.SelectKey(hit.index);
+                   });
+    const auto keySet = [this](std::string type, NameRule rule, void (IKeySetPage::*op)(),
+                               RoutePass pass) {
+        AddDeviceRoute(
+            std::move(type), std::move(rule),
+            [this, op](CQelvanorUSBDevice& device, const RouteHit&) {
+                RunOnKeySetPage(device, op);
+            },
+            pass);
+    };
+    keySet("click", NameRule::Exact("key_butt_keysave"), &IKeySetPage::ApplyAssignment,
+           RoutePass::Exact);
+    keySet("click", NameRule::Exact("key_butt_keydefalut"), &IKeySetPage::ShowDefaultAssignment,
+           RoutePass::Exact);
+    keySet("click", NameRule::Exact("key_butt_keycancel"), &IKeySetPage::CancelAssignment,
+           RoutePass::Exact);
+    keySet("itemselect", NameRule::Exact("keyset_function_combo"), &IKeySetPage::FunctionChosen,
+           RoutePass::Exact);
+    keySet("itemselect", NameRule::Exact("keyset_macro_over_combo"), &IKeySetPage::MacroModeChosen,
+           RoutePass::Exact);
+    // These also store the assignment at once, besides any route of their own.
+    for (const char* combo : kAssignmentCombos) {
+        keySet("itemselect", NameRule::Exact(combo), &IKeySetPage::ApplyAssignment,
+               RoutePass::Also);
+    }
+    for (const char* edit : kAssignmentEdits) {
+        keySet("killfocus", NameRule::Exact(edit), &IKeySetPage::ApplyAssignment, RoutePass::Exact);
+    }
+    AddDeviceRoute("selectchanged", NameRule::Indexed("key_ComBox_check_"),
+                   [](CQelvanorUSBDevice& device, const RouteHit& hit) {
+                       if (IKeySetPage* page = device.KeySetPage()) {
+                           page->SelectModifier(hit.index);
+                           page->ApplyAssignment();
+                       }
+                   });
+    AddDeviceRoute("hook", NameRule::Exact("WM_HOOK_KEY_SINGLEKEY_MSG"),
+                   [](CQelvanorUSBDevice& device, const RouteHit& hit) {
+                       IKeySetPage* page = device.KeySetPage();
+                       if (page && page->TakeCapturedKey(hit.wParam, hit.lParam))
+                           page->ApplyAssignment();
+                   });
+    // The captured-key edit captures keys while it has the focus.
+    router_.Add("setfocus", NameRule::Exact("keyset_keyboard_text_edit"),
+                [this](const RouteHit&) { HandleMessage(WM_INPUT_HOOK_CONTROL, 1, 0); });
+    router_.Add("killfocus", NameRule::Exact("keyset_keyboard_text_edit"),
+                [this](const RouteHit&) { HandleMessage(WM_INPUT_HOOK_CONTROL, 0, 0); });
+    AddDeviceRoute(
+        "click", NameRule::Exact("key_butt_prosave"),
+        [this](CQelvanorUSBDevice& device, const RouteHit&) { StoreKeysAndMacros(device); });
+    AddDeviceRoute(
+        "click", NameRule::Exact("reset_repeat_btn"),
+        [](CQelvanorUSBDevice& device, const RouteHit&) {
+            UiControl* panel = device.Kind() == kKeyboard ? device.Panel() : nullptr;
+            if (UiControl* box = panel ? panel->FindSubControl("repeat_input_richedit") : nullptr)
+                box->SetText("");
+        });
+    router_.Add("itemactivate", NameRule::Exact("macro_action"),
+                [this](const RouteHit&) { host_.ShowMenu("XML\\Menus\\macro_action_menu.xml"); });
+
+    // The macro editor. Edits of the macro list are stored at once.
+    struct MacroClick {
+        const char* name;
+        std::function<void(IMacroPage&)> action;
+        bool store;
+    };
+    const MacroClick macroClicks[] = {
+        {"macro_btn_starredio", [](IMacroPage& p) { p.StartRecording(); }, false},
+        {"macro_btn_stopredio", [](IMacroPage& p) { p.StopRecording(); }, true},
+        {"macro_btn_name_add", [](IMacroPage& p) { p.NewMacro(); }, false},
+        {"macro_btn_name_sub", [](IMacroPage& p) { p.DeleteMacro(); }, false},
+        {"macro_btn_name_edit", [](IMacroPage& p) { p.RenameMacro(); }, false},
+        {"macro_btn_save", [](IMacroPage& p) { p.SaveMacro(); }, false},
+        {"macro_btn_cancel", [](IMacroPage& p) { p.DiscardMacro(); }, false},
+        {"macro_btn_up", [](IMacroPage& p) { p.MoveAction(MacroMove::Up); }, true},
+        {"macro_btn_down", [](IMacroPage& p) { p.MoveAction(MacroMove::Down); }, true},
+        {"macro_btn_uptop", [](IMacroPage& p) { p.MoveAction(MacroMove::Top); }, true},
+        {"macro_btn_downbottom", [](IMacroPage& p) { p.MoveAction(MacroMove::Bottom); }, true},
+        {"macro_btn_delete", [](IMacroPage& p) { p.DeleteAction(); }, true},
+        {"macro_btn_deleteall", [](IMacroPage& p) { p.DeleteAllActions(); }, true},
+        {"macro_btn_export",
+         [this](IMacroPage& p) {
+             const std::string path = host_.SaveFileDialog(kMacroFilter, kMacroPattern);
+             if (!path.empty()) p.ExportMacro(path);
+         },
+         false},
+        {"macro_btn_import",
+         [this](IMacroPage& p) {
+             const std::string path = host_.OpenFileDialog(kMacroFilter, kMacroPattern);
+             if (!path.empty()) p.ImportMacro(path);
+         },
+         false},
+    };
+    for (const MacroClick& click : macroClicks) {
+        AddDeviceRoute("click", NameRule::Exact(click.name),
+                       [this, action = click.action, store = click.store](
+                           CQelvanorUSBDevice& device, const RouteHit&) {
+                           IMacroPage* page = device.MacroPage();
+                           if (!page) return;
+                           action(*page);
+                           if (store) StoreKeysAndMacros(device);
+                       });
+    }
+    const std::pair<const char*, MouseMoveDirection> moves[] = {
+        {"macro_inset_moveleftkey_btn", MouseMoveDirection::Left},
+        {"macro_inset_moverightkey_btn", MouseMoveDirection::Right},
+        {"macro_inset_moveupkey_btn", MouseMoveDirection::Up},
+        {"macro_inset_movedownkey_btn", MouseMoveDirection::Down},
+    };
+    for (const auto& [name, direction] : moves) {
+        AddDeviceRoute("click", NameRule::ExactCase(name),
+                       [direction](CQelvanorUSBDevice& device, const RouteHit&) {
+                           if (IMacroPage* page = device.MacroPage())
+                               page->InsertMouseMove(direction);
+                       });
+    }
+    AddDeviceRoute("killfocus", NameRule::Exact("macro_delay"),
+                   [](CQelvanorUSBDevice& device, const RouteHit&) {
+                       if (IMacroPage* page = device.MacroPage()) page->CommitDelay();
+                   });
+    AddDeviceRoute("itemselect", NameRule::Exact("macro_name_list"),
+                   [](CQelvanorUSBDevice& device, const RouteHit&) {
+                       if (IMacroPage* page = device.MacroPage()) page->MacroChosen();
+                   });
+
+    // Menu items of the macro editor.
+    const char* delayItems[] = {"record_time", "constant_time", "ignore_time"};
+    for (int mode = 0; mode < 3; ++mode) {
+        for (bool after : {false, true}) {
+            const std::string name =
+                std::string(after ? "redio_later_" : "redio_previous_") + delayItems[mode];
+            AddDeviceRoute("menucommand", NameRule::Exact(name),
+                           [after, mode](CQelvanorUSBDevice& device, const RouteHit&) {
+                               if (IMacroPage* page = device.MacroPage())
+                                   page->SetDelayMode(after, mode);
+                           });
+        }
+    }
+    const char* buttons[] = {"left", "middle", "right", "forward", "back"};
+    const std::pair<const char*, MouseButtonAction> actions[] = {
+        {"_down", MouseButtonAction::Down},
+        {"_up", MouseButtonAction::Up},
+        {"_click", MouseButtonAction::Click},
+    };
+    for (int button = 0; button < 5; ++button) {
+        for (const auto& [suffix, action] : actions) {
+            AddDeviceRoute("menucommand", NameRule::Exact(std::string(buttons[button]) + suffix),
+                           [button, action](CQelvanorUSBDevice& device, const RouteHit&) {
+                               if (IMacroPage* page = device.MacroPage())
+                                   page->InsertMouseButton(button, action);
+                           });
+        }
+    }
+    AddDeviceRoute("menucommand", NameRule::Exact("macro_action_edit"),
+                   [](CQelvanorUSBDevice& device, const RouteHit&) {
+                       if (IMacroPage* page = device.MacroPage()) page->EditSelectedAction();
+                   });
+    for (const char* hook : {"WM_HOOK_KEY_KBMACRO_MSG", "WM_HOOK_KEY_KBMACROPREVIOUS_MSG",
+                             "WM_HOOK_KEY_KBMACROLATER_MSG", "WM_HOOK_KEY_KBMACROSINGLE_MSG",
+                             "WM_HOOK_KEY_MSMACRO_MSG", "WM_HOOK_KEY_MSMACROPREVIOUS_MSG",
+                             "WM_HOOK_KEY_MSMACROLATER_MSG", "WM_HOOK_KEY_MSMACROSINGLE_MSG"}) {
+        AddDeviceRoute("hook", NameRule::Exact(hook),
+                       [hook](CQelvanorUSBDevice& device, const RouteHit& hit) {
+                           if (IMacroPage* page = device.MacroPage())
+                               page->TakeHookEvent(hook, hit.wParam, hit.lParam);
+                       });
+    }
+}
+
+void CMainWnd::AddDeviceSettingRoutes() {
+    // The device's own settings pages handle their controls themselves.
+    const auto notifyAs = [](const char* type) {
+        return [type](CQelvanorUSBDevice& device, const RouteHit& hit) {
+            if (!hit.sender) return;
+            TNotifyUI msg{type, hit.sender, hit.wParam, hit.lParam};
+            device.OnOptionNotify(msg);
+        };
+    };
+    for (const char* prefix : kSettingSelections) {
+        AddDeviceRoute("selectchanged", NameRule::Indexed(prefix), notifyAs("selectchanged"));
+    }
+    for (const char* name : kSettingSwitches) {
+        AddDeviceRoute("selectchanged", NameRule::Exact(name), notifyAs("selectchanged"));
+    }
+    for (const char* name : kSettingSliders) {
+        AddDeviceRoute("valuechanged", NameRule::Exact(name), notifyAs("valuechanged"));
+    }
+    AddDeviceRoute("valuechanged", NameRule::Indexed("DPI_slider_"), notifyAs("valuechanged"));
+    AddDeviceRoute("valuechanged", NameRule::Indexed("6533_eq_hz_slider_"),
+                   notifyAs("valuechanged"));
+    AddDeviceRoute("movevaluechanged", NameRule::Indexed("DPI_slider_"),
+                   notifyAs("movevaluechanged"));
+    AddDeviceRoute("killfocus", NameRule::Indexed("DPI_edit_"), notifyAs("killfocus"));
+    AddDeviceRoute("click", NameRule::Exact("hs_EQ_btn_save"), notifyAs("click"));
+    AddDeviceRoute("click", NameRule::Exact("hs_EQ_btn_delete"), notifyAs("click"));
+    AddDeviceRoute("itemselect", NameRule::Exact("custom_eq_name_combo"), notifyAs("itemselect"));
+
+    // The DPI stage colours are chosen in the palette window.
+    AddDeviceRoute("click", NameRule::Indexed("DPI_color_option_"),
+                   [this](CQelvanorUSBDevice& device, const RouteHit& hit) {
+                       const Argb start = hit.sender ? hit.sender->GetBkColor() : 0xFF000000u;
+                       Argb chosen = start;
+                       if (host_.ChooseColour(start, chosen))
+                           device.SetDpiStageColour(hit.index, chosen);
+                   });
+    // "tilvo_" DPI controls only mirror each other.
+    router_.Add("movevaluechanged", NameRule::Indexed("tilvo_DPI_slider_"),
+                [this](const RouteHit& hit) {
+                    const std::string edit = "tilvo_DPI_edit_" + std::to_string(hit.index);
+                    if (UiControl* text = FindNear(hit.sender, edit); text && hit.sender)
+                        text->SetText(std::to_string(hit.sender->GetValue()));
+                });
+    router_.Add("killfocus", NameRule::Indexed("tilvo_DPI_edit_"), [this](const RouteHit& hit) {
+        const std::string slider = "tilvo_DPI_slider_" + std::to_string(hit.index);
+        if (UiControl* bar = FindNear(hit.sender, slider); bar && hit.sender)
+            bar->SetValue(std::atoi(hit.sender->GetText().c_str()));
+    });
+
+    // Shooting data.
+    struct ShootClick {
+        const char* name;
+        std::function<void(IShootPage&)> action;
+    };
+    const ShootClick shootClicks[] = {
+        {"shootdate_save_btn", [](IShootPage& p) { p.Save(); }},
+        {"shootdate_reset_btn", [](IShootPage& p) { p.Reset(); }},
+        {"shootdate_import_btn",
+         [this](IShootPage& p) {
+             const std::string path = host_.OpenFileDialog(kShootFilter, kShootPattern);
+             if (!path.empty()) p.Import(path);
+         }},
+        {"shootdate_export_btn",
+         [this](IShootPage& p) {
+             const std::string path = host_.SaveFileDialog(kShootFilter, kShootPattern);
+             if (!path.empty()) p.Export(path);
+         }},
+        {"bullet_selected_prev", [](IShootPage& p) { p.PreviousBullet(); }},
+        {"bullet_selected_next", [](IShootPage& p) { p.NextBullet(); }},
+    };
+    for (const ShootClick& click : shootClicks) {
+        AddDeviceRoute("click", NameRule::Exact(click.name),
+                       [action = click.action](CQelvanorUSBDevice& device, const RouteHit&) {
+                           if (IShootPage* page = device.ShootPage()) action(*page);
+                       });
+    }
+    AddDeviceRoute("selectchanged", NameRule::Indexed("shoot_gun_op_"),
+                   [](CQelvanorUSBDevice& device, const RouteHit& hit) {
+                       if (IShootPage* page = device.ShootPage()) page->SelectGun(hit.index);
+                   });
+    AddDeviceRoute("selectchanged", NameRule::Indexed("bullet_op_"),
+                   [](CQelvanorUSBDevice& device, const RouteHit& hit) {
+                       if (IShootPage* page = device.ShootPage()) page->SelectBullet(hit.index);
+                   });
+    for (bool y : {false, true}) {
+        AddDeviceRoute("selectchanged", NameRule::Exact(y ? "bullet_y_check" : "bullet_x_check"),
+                       [y](CQelvanorUSBDevice& device, const RouteHit&) {
+                           if (IShootPage* page = device.ShootPage()) page->AxisSwitched(y);
+                       });
+    }
+    const char* bulletEdits[] = {"bullet_x_eidt", "bullet_y_eidt", "bullet_delay_eidt"};
+    for (int field = 0; field < 3; ++field) {
+        AddDeviceRoute("killfocus", NameRule::Exact(bulletEdits[field]),
+                       [field](CQelvanorUSBDevice& device, const RouteHit&) {
+                           if (IShootPage* page = device.ShootPage()) page->CommitBulletEdit(field);
+                       });
+    }
+
+    // The keys a drag selected on the keyboard or mouse picture.
+    for (const char* picture :
+         {"device_key_light", "keyboard_device_key_light", "mouse_device_key_light"}) {
+        AddDeviceRoute(
+            "click_select_end", NameRule::Exact(picture),
+            [](CQelvanorUSBDevice& device, const RouteHit&) { device.SelectAreaKeys(); });
+    }
+}
+
+}  // namespace omni

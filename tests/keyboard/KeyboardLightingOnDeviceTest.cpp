@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "devices/effects/LightTables.h"
+#include "tests/keyboard/KeyboardFixture.h"
+
+namespace omni {
+namespace {
+
+using test::KeyboardFixture;
+
+// How many of `ticks` counted ticks ran the live mode's effect, one pass per
+// tick, and what the pass asked the thread to wait after the last run.
+struct Passes {
+    int runs = 0;
+    int waitAfterRun = -1;
+};
+
+Passes CountRuns(test::KeyboardUnderTest& keyboard, int ticks) {
+    Passes passes;
+    uint32_t count = 0;
+    for (int t = 0; t < ticks; ++t) {
+        ++count;
+        const uint8_t phase = keyboard.Lighting().Snapshot().base.phase;
+        const int wait = keyboard.LightPass(count, 0);
+        if (keyboard.Lighting().Snapshot().base.phase != phase) {
+            ++passes.runs;
+            passes.waitAfterRun = wait;
+        }
+    }
+    return passes;
+}
+
+TEST_F(KeyboardFixture, TheLightPassRunsModeZeroByItsSpeedAndSleepsUntilDue) {
+    struct Case {
+        uint8_t speed;
+        int runsIn20Ticks;
+        int waitMs;  // the period in 2 ms ticks
+    };
+    const Case cases[] = {{4, 20, 2}, {2, 6, 6}, {0, 4, 10}};
+    for (const Case& c : cases) {
+        SetLighting(0, c.speed);
+        const Passes passes = CountRuns(*keyboard, 20);
+        EXPECT_EQ(passes.runs, c.runsIn20Ticks) << "speed " << int(c.speed);
+        EXPECT_EQ(passes.waitAfterRun, c.waitMs) << "speed " << int(c.speed);
+    }
+}
+
+TEST_F(KeyboardFixture, AStillPictureLetsTheLightThreadSleepUntilTheLightingChanges) {
+    struct Case {
+        uint8_t mode;
+        bool still;
+    };
+    const Case cases[] = {{28, true}, {4, true}, {17, true}, {0, false}, {5, false}, {6, false}};
+    for (const Case& c : cases) {
+        SetLighting(c.mode);
+        uint32_t count = 1;
+        const int wait = keyboard->LightPass(count, 0);
+        EXPECT_EQ(wait >= 1000, c.still) << "mode " << int(c.mode) << " waits " << wait;
+    }
+}
+
+// A keyboard whose light thread would sleep a minute after every pass.
+class SleepyKeyboard : public CQelvanorKeyboardDevice {
+public:
+    using CQelvanorKeyboardDevice::CQelvanorKeyboardDevice;
+    std::atomic<int> passes{0};
+
+protected:
+    int LightPass(uint32_t&, uint64_t) override {
+        ++passes;
+        return 60000;
+    }
+};
+
+bool Eventually(const std::function<bool()>& pred) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST_F(KeyboardFixture, ChangingTheLightingWakesASleepingLightThread) {
+    SleepyKeyboard sleepy(context);
+    sleepy.Port().SetOpen(true);  // the thread only works while the port is open
+    sleepy.StartLightThread();
+    ASSERT_TRUE(Eventually([&] { return sleepy.passes == 1; }));
+    sleepy.SetLightParameters(sleepy.LightParameters());
+    EXPECT_TRUE(Eventually([&] { return sleepy.passes == 2; }));
+    sleepy.ApplyProfile();
+    EXPECT_TRUE(Eventually([&] { return sleepy.passes == 3; }));
+    const int levels[] = {1, 2, 3};
+    sleepy.TakeAudioLevels(levels, 3);
+    EXPECT_TRUE(Eventually([&] { return sleepy.passes == 4; }));
+    sleepy.StopLightThread();
+}
+
+TEST_F(KeyboardFixture, AppliedModeChangesSeedTheLightingState) {
+    SetLighting(9);
+    const KeyboardLightingState state = keyboard->Lighting().Snapshot();
+    EXPECT_EQ(state.colourIndex[0], 33);
+    EXPECT_EQ(state.colourIndex[1], 66);
+    EXPECT_EQ(state.colourIndex[2], 99);
+    EXPECT_EQ(state.colourIndex[5], 6);
+
+    // Applying the same mode again leaves the running state alone...
+    uint32_t count = 1;
+    keyboard->LightPass(count, 0);
+    const uint8_t advanced = keyboard->Lighting().Snapshot().colourIndex[0];
+    EXPECT_EQ(advanced, 34);
+    keyboard->ApplyProfile();
+    EXPECT_EQ(keyboard->Lighting().Snapshot().colourIndex[0], advanced);
+    // ...while a mode stored through SetLightParameters still counts as a change.
+    SetLighting(11);
+    EXPECT_EQ(keyboard->Lighting().Snapshot().rows.Union(9), 0x40) << "mode 11's initialiser ran";
+}
+
+TEST_F(KeyboardFixture, TheFramePumpPaintsOnlyKeysWhoseLightChanged) {
+    Connect();
+    SetLighting(28);
+    uint32_t count = 5;
+    keyboard->LightPass(count, 0);  // mode 28: everything off
+    keyboard->SendLightFrame();
+    EXPECT_EQ(Key(64)->lightLevel_, 0);
+    const int paintsBefore = Key(64)->invalidateCount_;
+    keyboard->SendLightFrame();
+    EXPECT_EQ(Key(64)->invalidateCount_, paintsBefore) << "an idle keyboard repaints nothing";
+
+    keyboard->SetLedColour(64, {255, 0, 0, 128});
+    keyboard->SendLightFrame();
+    EXPECT_EQ(Key(64)->invalidateCount_, paintsBefore + 1);
+    EXPECT_EQ(Key(64)->lightColour_, 0xFF0000u);
+    EXPECT_EQ(Key(64)->lightLevel_, 128);
+    EXPECT_EQ(Key(65)->invalidateCount_, paintsBefore);
+
+    keyboard->SetFunctionMode(2);  // the key page: the picture shows no light
+    keyboard->SendLightFrame();
+    EXPECT_EQ(Key(64)->lightLevel_, 0);
+    EXPECT_EQ(Key(64)->lightColour_, 0u);
+}
+
+TEST_F(KeyboardFixture, OnlyHostRenderedModesStreamTheirFrameThroughTheLedMap) {
+    Connect();
+    const uint8_t led = keyboard->Positions().LedAt(64);
+    for (uint8_t mode : {0, 14, 28}) {
+        SetLighting(mode);
+        keyboard->SendLightFrame();
+    }
+    EXPECT_EQ(Firmware().FrameCount(), 0u);
+
+    SetLighting(30);
+    const int levels[] = {200, 100, 50};
+    keyboard->TakeAudioLevels(levels, 3);
+    uint32_t count = 5;
+    keyboard->LightPass(count, 0);
+    keyboard->SendLightFrame();
+    ASSERT_EQ(Firmware().FrameCount(), 1u);
+    const std::vector<uint8_t> frame = Firmware().LastFrame();
+    ASSERT_EQ(frame.size(), 3u * 126);
+    EXPECT_EQ(frame[3 * led], 199);  // 200 x 255 / 256
+    EXPECT_EQ(frame[3 * led + 1], 99);
+    EXPECT_EQ(frame[3 * led + 2], 49);
+}
+
+TEST_F(KeyboardFixture, AFailedStreamPausesTheStreamForTwoHundredMillisecondsOnly) {
+    Connect();
+    SetLighting(29);
+    Firmware().SetFault(SimFault::Status(kSimStatusFF, 1));
+    keyboard->SendLightFrame();
+    EXPECT_EQ(Firmware().FrameCount(), 0u);
+    const uint64_t chunks = Firmware().StreamChunkCount();
+    keyboard->SetLedColour(0, {1, 2, 3, 255});
+    keyboard->SendLightFrame();  // paints, but sends nothing yet
+    EXPECT_EQ(Key(0)->lightColour_, 0x010203u);
+    EXPECT_EQ(Firmware().StreamChunkCount(), chunks);
+    clock.Advance(200);
+    keyboard->SendLightFrame();
+    EXPECT_EQ(Firmware().FrameCount(), 1u);
+}
+
+TEST_F(KeyboardFixture, WithLightingControlOffThePictureFreezesAndNothingIsStreamed) {
+    Connect();
+    SetLighting(30);
+    keyboard->SendLightFrame();
+    const uint64_t frames = Firmware().FrameCount();
+    const uint32_t shown = Key(10)->lightColour_;
+    keyboard->SetLightingControl(false);
+    keyboard->SetLedColour(10, {9, 9, 9, 255});
+    keyboard->SendLightFrame();
+    EXPECT_EQ(Firmware().FrameCount(), frames);
+    EXPECT_EQ(Key(10)->lightColour_, shown);
+
+    Firmware().ClearRequests();
+    keyboard->SetLightingControl(true);
+    EXPECT_EQ(Requests(kCmdResumeLighting).size(), 1u) << "the keyboard gets its lighting back";
+}
+
+// The simulated keyboard's colour page: 3 bytes per device LED.
+std::array<uint8_t, 3> PageColour(SimKeyboard& firmware, int page, uint8_t led) {
+    const std::vector<uint8_t> bytes = firmware.ColourPage(page);
+    return {bytes[3 * led], bytes[3 * led + 1], bytes[3 * led + 2]};
+}
+
+TEST_F(KeyboardFixture, EnteringCustomColoursShowsTheKeyboardsPageAndKeepsItInTheProfile) {
+    Connect();
+    const uint8_t led = keyboard->Positions().LedAt(64);
+    const uint8_t colour[] = {10, 20, 30};
+    Firmware().WriteMemory(SimRegion::ColourPages, 3 * led, colour);
+    Firmware().ClearRequests();
+    SetLighting(14);
+    EXPECT_EQ(keyboard->GetLedColour(64), (LedColour{10, 20, 30, 254}));
+    EXPECT_EQ(Requests(kCmdWriteColourPage).size(), 7u) << "378 bytes sent back in 56-byte chunks";
+    const auto stored = keyboard->KeyboardData().GetCustomLightColors(0, 170);
+    EXPECT_EQ(stored[64], (CustomLightColor{10, 20, 30, 255}));
+}
+
+TEST_F(KeyboardFixture, PaintingAndFillingCustomColoursReachTheKeyboardsPage) {
+    Connect();
+    const uint8_t led = keyboard->Positions().LedAt(64);
+    using C = std::array<uint8_t, 3>;
+    SetLighting(4);
+    keyboard->PaintKey(64);
+    EXPECT_EQ(PageColour(Firmware(), 0, led), (C{255, 255, 255})) << "only in mode 14";
+
+    SetLighting(14);
+    keyboard->PaintKey(64);
+    EXPECT_EQ(PageColour(Firmware(), 0, led), (C{10, 20, 30}));
+    CKeyboardProfiledata reread;
+    reread.LoadProfile(keyboard->ProfileData().GetProfilePath());
+    EXPECT_EQ(reread.GetCustomLightColors(0, 170)[64], (CustomLightColor{10, 20, 30, 255}));
+
+    keyboard->FillCustomColours(false);
+    EXPECT_EQ(PageColour(Firmware(), 0, led), (C{0, 0, 0}));
+    EXPECT_EQ(PageColour(Firmware(), 0, keyboard->Positions().LedAt(0)), (C{0, 0, 0}));
+
+    // A group of the profile goes to the keyboard's page of that number.
+    keyboard->FillCustomColours(true);
+    keyboard->LoadCustomGroup(0);
+    keyboard->ShowCustomGroup(3);
+    const CustomLightColor third = keyboard->KeyboardData().GetCustomLightColors(3, 170)[64];
+    EXPECT_EQ(PageColour(Firmware(), 3, led), (C{third.Red, third.Green, third.Blue}));
+    EXPECT_NE(PageColour(Firmware(), 3, led), (C{0, 0, 0})) << "page 3 starts dark";
+}
+
+}  // namespace
+}  // namespace omni

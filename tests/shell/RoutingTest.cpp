@@ -1,0 +1,551 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "device_link/DiscoveryThread.h"
+#include "devices/CQelvanorKeyboardDevice.h"
+#include "devices/DeviceFactory.h"
+#include "devices/DeviceMessages.h"
+#include "lighting/CLightControlUI.h"
+#include "platform/ManualMessageLoop.h"
+#include "platform/MsgBox.h"
+#include "profiles/DataFolders.h"
+#include "profiles/JsonFile.h"
+#include "shell/AppMessages.h"
+#include "shell/CMainWnd.h"
+#include "sim/SimBackend.h"
+#include "tests/lighting/FakeLightPage.h"
+#include "tests/support/FakeDeviceSkin.h"
+#include "tests/support/TestSupport.h"
+
+namespace omni {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeControl;
+using Log = std::vector<std::string>;
+
+// The window as the routes use it, recorded.
+struct RecordingWindow : MainWindowHost {
+    std::map<std::string, int> calls;
+    std::string chosenPath;  // what the file dialogs answer
+    std::vector<std::string> filters;
+
+    bool IsVisible() const override { return true; }
+    bool IsMinimized() const override { return false; }
+    void Show() override {}
+    void Hide() override { ++calls["Hide"]; }
+    void BringToFront() override {}
+    void Minimize() override {}
+    void Maximize() override {}
+    void Restore() override {}
+    void Repaint() override {}
+    bool HasTray() const override { return true; }
+    void ShowTrayMenu() override {}
+    void CloseChildWindows() override {}
+    bool IsSettingsOpen() const override { return false; }
+    void OpenSettings(bool) override { ++calls["OpenSettings"]; }
+    void OpenAbout() override { ++calls["OpenAbout"]; }
+    void ForwardToSettings(uint32_t, uintptr_t, intptr_t) override {}
+    int ScreenWidth() const override { return 1920; }
+    int ScreenHeight() const override { return 1080; }
+    void ApplyDpi(int) override {}
+    void Quit() override { ++calls["Quit"]; }
+    bool RunProgram(const std::string&, const std::string&, const std::string&) override {
+        return true;
+    }
+    std::string OpenFileDialog(const std::string& filter, const std::string& pattern) override {
+        ++calls["OpenFileDialog"];
+        filters.push_back(filter + " " + pattern);
+        return chosenPath;
+    }
+    std::string SaveFileDialog(const std::string& filter, const std::string& pattern) override {
+        ++calls["SaveFileDialog"];
+        filters.push_back(filter + " " + pattern);
+        return chosenPath;
+    }
+    void SetInputHook(bool on) override { ++calls[on ? "HookOn" : "HookOff"]; }
+};
+
+struct ScriptedBoxes : MsgBoxHost {
+    int answer = 0;
+    Log shown;  // "text" or "text (plain)" for a text that is not a key
+    int MsgBox(const std::string&, const std::string& text, int, bool textIsKey, int) override {
+        shown.push_back(textIsKey ? text : text + " (plain)");
+        return answer;
+    }
+};
+
+struct RecordingKeySetPage : IKeySetPage {
+    Log log;
+    void ApplyAssignment() override { log.push_back("apply"); }
+    void ShowDefaultAssignment() override { log.push_back("default"); }
+    void CancelAssignment() override { log.push_back("cancel"); }
+    void SelectModifier(int option) override {
+        log.push_back("modifier " + std::to_string(option));
+    }
+    void FunctionChosen() override { log.push_back("function"); }
+    void MacroModeChosen() override { log.push_back("macro mode"); }
+    bool TakeCapturedKey(uintptr_t wParam, intptr_t) override {
+        log.push_back("key " + std::to_string(wParam));
+        return wParam != 0;
+    }
+    void ProfileApplied() override { log.push_back("applied"); }
+};
+
+struct RecordingMacroPage : IMacroPage {
+    Log log;
+    void StopRecording() override { log.push_back("stop"); }
+    void MoveAction(MacroMove move) override {
+        log.push_back("move " + std::to_string(static_cast<int>(move)));
+    }
+    void InsertMouseMove(MouseMoveDirection d) override {
+        log.push_back("pointer " + std::to_string(static_cast<int>(d)));
+    }
+    void InsertMouseButton(int button, MouseButtonAction action) override {
+        log.push_back("button " + std::to_string(button) + " " +
+                      std::to_string(static_cast<int>(action)));
+    }
+    void SetDelayMode(bool after, int mode) override {
+        log.push_back(std::string(after ? "after " : "before ") + std::to_string(mode));
+    }
+    void TakeHookEvent(const std::string& message, uintptr_t, intptr_t) override {
+        log.push_back(message);
+    }
+};
+
+// The keyboard with recording pages; key 3 is the only one that clicks, and
+// the macro download answers what the test says.
+class TestKeyboard : public CQelvanorKeyboardDevice {
+public:
+    using CQelvanorKeyboardDevice::CQelvanorKeyboardDevice;
+    IKeySetPage* KeySetPage() override { return &keys; }
+    IMacroPage* MacroPage() override { return &macros; }
+    bool IsSoleLeftClick(int key) const override { return key == 3; }
+    int WriteMacros(const std::vector<int>& list) override {
+        ++macroWrites;
+        return macroResult ? *macroResult : CQelvanorKeyboardDevice::WriteMacros(list);
+    }
+
+    RecordingKeySetPage keys;
+    RecordingMacroPage macros;
+    std::optional<int> macroResult;
+    int macroWrites = 0;
+};
+
+// The fake panels with a profile bar and a lighting page, as the real ones have.
+struct PanelBuilder : UiBuilder {
+    test::FakeBuilder inner;
+    UiControl* Create(std::string_view layout) override {
+        UiControl* tree = inner.Create(layout);
+        if (tree && layout.find("DeviceXml") != std::string_view::npos) {
+            auto* panel = static_cast<FakeControl*>(tree);
+            FakeControl* bar = panel->AddChild("DeviceProfileItem", "DeviceProfile");
+            bar->AddChild("device_profile_combo", "Combo");
+            bar->AddChild("device_profile_name_edit", "Edit");
+            bar->AddChild("profile_menu_layout", "HorizontalLayout")->SetVisible(false);
+            for (const char* tab :
+                 {"deng_Op_tab", "key_Op_tab", "macro_Op_tab", "system_Op_tab", "cursor_Op_tab",
+                  "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab"}) {
+                bar->AddChild(tab, "Option");
+            }
+            test::AddFakeLightPage(*panel);
+            panel->AddChild("repeat_input_richedit", "RichEdit")->SetText("typed");
+        }
+        return tree;
+    }
+};
+
+struct RoutingFixture : ::testing::Test {
+    test::TempDir dir;
+    ManualClock clock{50000};
+    ManualMessageLoop loop{clock};
+    SimBackend sim;
+    DataFolders folders{OMNI_SOURCE_DATA_DIR, dir / "data", dir / "tmp"};
+    MessageRegistry registry;
+    PanelBuilder builder;
+    FakeControl root{"root", "VerticalLayout"};
+    RecordingWindow window;
+    ScriptedBoxes boxes;
+    std::unique_ptr<CMainWnd> logic;
+
+    void SetUp() override {
+        test::AddMainWindowControls(root);
+        root.AddChild("str_test", "Label")->SetVisible(false);
+        RegisterStartupMessages(registry);
+        MainServices services;
+        services.device.backend = &sim;
+        services.device.clock = &clock;
+        services.device.loop = &loop;
+        services.device.folders = &folders;
+        services.device.msgBox = &boxes;
+        services.registry = &registry;
+        services.builder = &builder;
+        services.factory = [](int row,
+                              const DeviceContext& context) -> std::unique_ptr<CQelvanorUSBDevice> {
+            if (row == kOptionKeyboard) return std::make_unique<TestKeyboard>(context);
+            return MakeDevice(row, context);
+        };
+        logic = std::make_unique<CMainWnd>(services, window, &root);
+        logic->InitWindow();
+        // As at "windowinit", without its discovery thread: Scan() plays it.
+        logic->Devices().CreateStartupDevices();
+    }
+    void TearDown() override {
+        logic.reset();
+        test::FakeControl::TextResolver() = nullptr;
+    }
+
+    void Scan() {
+        Event stop(Event::Kind::ManualReset);
+        DiscoveryThread discovery(
+            sim, logic->Slots(), loop,
+            [this](uint32_t m, uintptr_t w, intptr_t l) { logic->HandleMessage(m, w, l); },
+            logic->InstanceMessage());
+        discovery.RunPass(stop);
+        loop.RunPending();
+    }
+    TestKeyboard& Keyboard() {
+        return *static_cast<TestKeyboard*>(logic->Devices().Keyboards().at(0));
+    }
+    // The keyboard on its cable, connected and current.
+    TestKeyboard& ConnectKeyboard() {
+        sim.Keyboard().Plug(SimTransport::Cable);
+        Scan();
+        loop.AdvanceBy(500);  // the tab's connect timer
+        EXPECT_EQ(logic->Devices().CurrentDevice(), &Keyboard());
+        return Keyboard();
+    }
+    FakeControl* InPanel(CQelvanorUSBDevice& device, const char* name) {
+        return static_cast<FakeControl*>(device.Panel()->FindSubControl(name));
+    }
+    // A notification from a control of that name; it need not be in a panel.
+    int Send(const std::string& type, const std::string& name, UiControl* sender = nullptr) {
+        FakeControl loose(name, "Control");
+        TNotifyUI msg{type, sender ? sender : &loose};
+        const int before = static_cast<int>(boxes.shown.size());
+        logic->Notify(msg);
+        return static_cast<int>(boxes.shown.size()) - before;
+    }
+    std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) files[entry.path().string()] = test::ReadFileBytes(entry);
+        }
+        return files;
+    }
+};
+
+TEST_F(RoutingFixture, AKeyNumberIsAnIndexedNameButAKeyButtonIsNot) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    Send("click", "key_12");
+    EXPECT_EQ(keyboard.SelectedKey(), 12);
+    Send("click", "key_butt_keysave");
+    EXPECT_EQ(keyboard.SelectedKey(), 12) << "\"key_butt_\" is not \"key_\"";
+    EXPECT_EQ(keyboard.keys.log, Log{"apply"});
+    Send("click", "KEY_7");
+    EXPECT_EQ(keyboard.SelectedKey(), 7);
+    // The only key that clicks is never taken away.
+    Send("click", "key_3");
+    EXPECT_EQ(keyboard.SelectedKey(), 7);
+    EXPECT_EQ(boxes.shown, Log{"message_text_6"});
+}
+
+TEST_F(RoutingFixture, FiveNamesAreCaseSensitiveAndTheOthersAreNot) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    FakeControl* menu = InPanel(keyboard, "profile_menu_layout");
+    Send("click", "Profile_Fun_Spread_Btn");
+    EXPECT_FALSE(menu->IsVisible());
+    Send("click", "profile_fun_spread_btn");
+    EXPECT_TRUE(menu->IsVisible());
+    Send("click", "Macro_Inset_MoveUpKey_Btn");
+    EXPECT_TRUE(keyboard.macros.log.empty());
+    Send("click", "macro_inset_moveupkey_btn");
+    EXPECT_EQ(keyboard.macros.log, Log{"pointer 2"});
+
+    EXPECT_EQ(Send("click", "DEFAULT_BTN"), 1);
+    EXPECT_EQ(boxes.shown.back(), "message_text_22");
+}
+
+TEST_F(RoutingFixture, AMacroModeChoiceRunsItsOwnRouteAndStoresTheAssignment) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    struct Case {
+        const char* combo;
+        Log expected;
+    };
+    const Case cases[] = {
+        {"keyset_macro_over_combo", {"macro mode", "apply"}},
+        {"keyset_function_combo", {"function", "apply"}},
+        {"keyset_media_combo", {"apply"}},
+        {"macro_name_list", {}},  // the macro editor's, not an assignment
+    };
+    for (const Case& c : cases) {
+        keyboard.keys.log.clear();
+        Send("itemselect", c.combo);
+        EXPECT_EQ(keyboard.keys.log, c.expected) << c.combo;
+    }
+    keyboard.keys.log.clear();
+    Send("selectchanged", "key_ComBox_check_2");
+    EXPECT_EQ(keyboard.keys.log, (Log{"modifier 2", "apply"}));
+    keyboard.keys.log.clear();
+    logic->HandleMessage(*registry.Find("WM_HOOK_KEY_SINGLEKEY_MSG"), 0, 0);
+    logic->HandleMessage(*registry.Find("WM_HOOK_KEY_SINGLEKEY_MSG"), 30, 0);
+    EXPECT_EQ(keyboard.keys.log, (Log{"key 0", "key 30", "apply"}))
+        << "an unknown key stores nothing";
+}
+
+TEST_F(RoutingFixture, WithoutACurrentDeviceEveryDeviceRouteDoesNothing) {
+    ASSERT_EQ(logic->Devices().CurrentDevice(), nullptr);
+    ASSERT_FALSE(logic->Devices().AllDevices().empty()) << "objects exist, none is current";
+    boxes.answer = 1;  // anything asked would be confirmed
+    window.chosenPath = (dir / "chosen.json").string();
+    const auto before = FilesUnder(dir / "data");
+    const std::pair<const char*, const char*> routes[] = {
+        {"click", "key_3"},
+        {"click", "key_12"},
+        {"click", "color_option_1"},
+        {"click", "audiocolor_option_1"},
+        {"click", "default_btn"},
+        {"click", "device_add_btn"},
+        {"click", "device_sub_btn"},
+        {"click", "device_copy_btn"},
+        {"click", "device_reset_btn"},
+        {"click", "device_import_btn"},
+        {"click", "device_export_btn"},
+        {"click", "device_profile_edit_save_btn"},
+        {"click", "profile_fun_spread_btn"},
+        {"click", "key_butt_prosave"},
+        {"click", "key_butt_keysave"},
+        {"click", "macro_btn_stopredio"},
+        {"click", "macro_btn_export"},
+        {"click", "shootdate_import_btn"},
+        {"click", "custom_bright_color_btn"},
+        {"click", "Close_bkColor_btn"},
+        {"click", "deng_same_mode"},
+        {"click", "reset_repeat_btn"},
+        {"click", "DPI_color_option_1"},
+        {"itemselect", "device_profile_combo"},
+        {"itemselect", "light_combo_modeSelect"},
+        {"itemselect", "keyset_macro_over_combo"},
+        {"selectchanged", "deng_Op_tab"},
+        {"selectchanged", "deng_FXL_check"},
+        {"selectchanged", "polling_rate_option_1"},
+        {"valuechanged", "deng_light_slider"},
+        {"killfocus", "deng_edit_R"},
+        {"killfocus", "DPI_edit_0"},
+        {"colorchanged", "deng_Color_Pallet"},
+        {"click_select_end", "device_key_light"},
+        {"menucommand", "left_click"},
+    };
+    for (const auto& [type, name] : routes) {
+        FakeControl sender(name, "Control");
+        EXPECT_GE(logic->Route(type, {name, 0, &sender, 0, 0}), 1) << type << " " << name;
+    }
+    logic->HandleMessage(*registry.Find("WM_HOOK_KEY_KBMACRO_MSG"), 1, 2);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(window.calls["OpenFileDialog"] + window.calls["SaveFileDialog"], 0);
+    EXPECT_FALSE(loop.HasTimer(logic.get(), CMainWnd::kTimerProfileSwitch));
+    EXPECT_TRUE(Keyboard().keys.log.empty());
+    EXPECT_TRUE(Keyboard().macros.log.empty());
+    EXPECT_EQ(FilesUnder(dir / "data"), before) << "no profile was touched";
+}
+
+TEST_F(RoutingFixture, TheProfileSwitchHappens400MsAfterTheLastChoiceAndReachesTheKeyboard) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    boxes.answer = 1;
+    Send("click", "device_add_btn");
+    ASSERT_EQ(boxes.shown, Log{"message_text_27"});
+    CDeviceProfileUI& profiles = *keyboard.ProfilePage();
+    ASSERT_EQ(profiles.GetProfileCount(), 2);
+    const std::string first = keyboard.ProfileBaseName();
+    // The second profile lights in mode 5.
+    const fs::path second = profiles.GetProfilePathAt(1);
+    Json::Value document = ReadJsonFile(second);
+    document["Device"][0]["LightInfo"]["SelectItem"] = 5;
+    ASSERT_TRUE(WriteJsonFile(second, document));
+
+    FakeControl* combo = InPanel(keyboard, "device_profile_combo");
+    combo->SelectItem(1);
+    Send("itemselect", "device_profile_combo", combo);
+    loop.AdvanceBy(300);
+    Send("itemselect", "device_profile_combo", combo);  // chosen again: the wait starts over
+    loop.AdvanceBy(399);
+    EXPECT_EQ(keyboard.ProfileBaseName(), first);
+    EXPECT_NE(sim.Keyboard().Settings().modeCode, 5);
+    loop.AdvanceBy(1);
+    EXPECT_EQ(keyboard.ProfileBaseName(), second.stem().string());
+    EXPECT_EQ(profiles.GetCurrentProfileId(), second.stem().string());
+    EXPECT_EQ(keyboard.LightParameters().SelectItem, 5);
+    EXPECT_EQ(sim.Keyboard().Settings().modeCode, 5) << "the keyboard got the profile";
+    EXPECT_EQ(keyboard.macroWrites, 1);
+    EXPECT_EQ(boxes.shown.size(), 1u) << "the macros fit: no message";
+}
+
+TEST_F(RoutingFixture, StoringKeysAndMacrosReportsAFailureOrTheEventsTooMany) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    // The language's format is used as text, never as a format of its own.
+    test::FakeControl::TextResolver() = [](const std::string& key) {
+        return key == "message_text_16" ? std::string("%s: %d events too many") : key;
+    };
+    struct Case {
+        int result;
+        Log shown;
+    };
+    const Case cases[] = {
+        {-1, {"message_text_7"}},
+        {5, {"%s: 5 events too many (plain)"}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        keyboard.macroResult = c.result;
+        keyboard.keys.log.clear();
+        boxes.shown.clear();
+        Send("click", "key_butt_prosave");
+        EXPECT_EQ(boxes.shown, c.shown) << "result " << c.result;
+        EXPECT_EQ(keyboard.keys.log, Log{"applied"}) << "result " << c.result;
+    }
+    // Macro-list edits store too, the macro page first.
+    keyboard.macroResult = -1;
+    boxes.shown.clear();
+    Send("click", "macro_btn_up");
+    EXPECT_EQ(keyboard.macros.log, Log{"move 0"});
+    EXPECT_EQ(boxes.shown, Log{"message_text_7"});
+}
+
+TEST_F(RoutingFixture, RenamingRefusesWithOneMessageAndPutsTheNameBack) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    boxes.answer = 1;
+    Send("click", "device_add_btn");  // "profile" and "profile1"
+    boxes.shown.clear();
+    FakeControl* edit = InPanel(keyboard, "device_profile_name_edit");
+    struct Case {
+        const char* typed;
+        Log shown;
+        const char* nameAfter;
+    };
+    const Case cases[] = {
+        {"", {"message_text_5_1"}, "profile"},
+        {"a&b", {"message_text_5_3"}, "profile"},
+        {"  ", {"message_text_25"}, "profile"},
+        {"PROFILE1", {"message_text_5"}, "profile"},
+        {"Profile", {}, "Profile"},
+        {"Daily", {}, "Daily"},
+    };
+    for (const Case& c : cases) {
+        boxes.shown.clear();
+        edit->SetText(c.typed);
+        Send("click", "device_profile_edit_save_btn");
+        EXPECT_EQ(boxes.shown, c.shown) << "'" << c.typed << "'";
+        EXPECT_EQ(edit->GetText(), c.nameAfter) << "'" << c.typed << "'";
+    }
+}
+
+TEST_F(RoutingFixture, ImportTakesOnlyAProfileAndExportWritesTheSelectedOne) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    CDeviceProfileUI& profiles = *keyboard.ProfilePage();
+    const fs::path exported = dir / "out.json";
+    window.chosenPath = exported.string();
+    Send("click", "device_export_btn");
+    ASSERT_EQ(profiles.GetProfileCount(), 1);
+    const std::string selected = test::ReadFileBytes(profiles.GetProfilePathAt(0));
+    EXPECT_FALSE(selected.empty());
+    EXPECT_TRUE(test::ReadFileBytes(exported) == selected) << "the selected profile, unchanged";
+
+    const fs::path notAProfile = dir / "other.json";
+    test::WriteFileBytes(notAProfile, "{\"profilename\": \"x\"}");
+    window.chosenPath = notAProfile.string();
+    Send("click", "device_import_btn");
+    EXPECT_EQ(profiles.GetProfileCount(), 1);
+    window.chosenPath = exported.string();
+    Send("click", "device_import_btn");
+    EXPECT_EQ(profiles.GetProfileCount(), 2);
+    for (const std::string& filter : window.filters)
+        EXPECT_EQ(filter, "Profile Files(*.json) *.json;");
+}
+
+TEST_F(RoutingFixture, AModeChosenOnTheLightingPageIsStoredAndReachesTheKeyboard) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    FakeControl* modes = InPanel(keyboard, "light_combo_modeSelect");
+    ASSERT_GT(modes->GetCount(), 9) << "the page got the keyboard's mode names";
+    modes->SelectItem(9);
+    Send("itemselect", "light_combo_modeSelect", modes);
+    const Json::Value stored = ReadJsonFile(keyboard.ProfileData().GetProfilePath());
+    EXPECT_EQ(stored["Device"][0]["LightInfo"]["SelectItem"].asInt(), 9);
+    EXPECT_EQ(sim.Keyboard().Settings().modeCode, 9);
+    EXPECT_FALSE(InPanel(keyboard, "colorpallet_layout")->IsEnabled()) << "laid out for mode 9";
+
+    // A component typed out of range is stored as 255 and shown so.
+    FakeControl* green = InPanel(keyboard, "deng_edit_G");
+    green->SetText("300");
+    Send("killfocus", "deng_edit_G", green);
+    EXPECT_EQ(green->GetText(), "255");
+    EXPECT_EQ(keyboard.LightParameters().Green, 255);
+    EXPECT_EQ(sim.Keyboard().Settings().green, 255);
+
+    // A colour slider names its value on its own page and sets the component.
+    FakeControl* slider = InPanel(keyboard, "R_light_slider");
+    slider->SetValue(77);
+    Send("valuechanged", "R_light_slider", slider);
+    EXPECT_EQ(InPanel(keyboard, "R_light_label")->GetText(), "R 77");
+    EXPECT_EQ(InPanel(keyboard, "deng_edit_R")->GetText(), "77");
+    EXPECT_EQ(sim.Keyboard().Settings().red, 77);
+    EXPECT_EQ(InPanel(keyboard, "G_light_label")->GetText(), "G 255") << "shown with the colour";
+}
+
+TEST_F(RoutingFixture, AGameEventShowsItsModeOnTheLightingPageAndTabsOfferSameMode) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    auto* page = dynamic_cast<CLightControlUI*>(keyboard.LightPage());
+    ASSERT_NE(page, nullptr);
+    logic->HandleMessage(*registry.Find("Game_Start"), 0, 0x104);
+    EXPECT_EQ(page->Mode(), 4);
+    EXPECT_FALSE(InPanel(keyboard, "deng_same_mode")->IsVisible()) << "one tab only";
+    sim.MousePad().Plug(SimTransport::Cable);
+    Scan();
+    EXPECT_TRUE(page->SameModeAllowed());
+    page->SelectMode(4);
+    EXPECT_TRUE(InPanel(keyboard, "deng_same_mode")->IsVisible());
+    loop.AdvanceBy(5000);
+    EXPECT_EQ(page->Mode(), keyboard.LightParameters().SelectItem) << "back to the kept mode";
+}
+
+TEST_F(RoutingFixture, MenuItemsHookMessagesAndPageTabsReachTheCurrentDevice) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    logic->OnMenuCommand({"left_click", "", "", false});
+    logic->OnMenuCommand({"back_down", "", "", false});
+    logic->OnMenuCommand({"redio_later_constant_time", "", "", false});
+    logic->OnMenuCommand({"redio_previous_ignore_time", "", "", false});
+    logic->HandleMessage(*registry.Find("WM_HOOK_KEY_MSMACROLATER_MSG"), 1, 2);
+    logic->HandleMessage(*registry.Find("WM_HOOK_KEY_HITKEY_MSG"), 1, 2);  // not for the pages
+    EXPECT_EQ(keyboard.macros.log, (Log{"button 0 2", "button 4 0", "after 1", "before 2",
+                                        "WM_HOOK_KEY_MSMACROLATER_MSG"}));
+
+    Send("selectchanged", "key_Op_tab");
+    EXPECT_EQ(keyboard.FunctionMode(), 2);
+    EXPECT_TRUE(InPanel(keyboard, "key_Op_tab")->IsSelected());
+    EXPECT_FALSE(InPanel(keyboard, "deng_Op_tab")->IsSelected());
+
+    Send("setfocus", "keyset_keyboard_text_edit");
+    Send("killfocus", "keyset_keyboard_text_edit");
+    EXPECT_EQ(window.calls["HookOn"], 1);
+    EXPECT_EQ(window.calls["HookOff"], 1);
+
+    Send("click", "reset_repeat_btn");
+    EXPECT_EQ(InPanel(keyboard, "repeat_input_richedit")->GetText(), "");
+}
+
+TEST_F(RoutingFixture, TheDevicesOwnSettingsControlsReachTheDevice) {
+    ConnectKeyboard();
+    FakeControl winLock("winlockflag_option", "Option");
+    winLock.SetSelected(true);
+    Send("selectchanged", "winlockflag_option", &winLock);
+    FakeControl rate("polling_rate_option_2", "Option");
+    rate.SetSelected(true);
+    Send("selectchanged", "polling_rate_option_2", &rate);
+    EXPECT_EQ(sim.Keyboard().Settings().winLock, 1);
+    EXPECT_EQ(sim.Keyboard().Settings().pollingRate, 2);
+}
+
+}  // namespace
+}  // namespace omni
