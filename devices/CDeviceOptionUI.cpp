@@ -160,8 +160,9 @@ void CDeviceOptionUI::OnFramePump() {
         loop_.KillTimer(this, kFramePump);
         return;
     }
+    // The device repaints the LED buttons whose colour changed; nothing else
+    // of the panel changes with a frame.
     device_->SendLightFrame();
-    if (selected_ && device_->WindowActive() && device_->Panel()) device_->Panel()->Invalidate();
 }
 
 void CDeviceOptionUI::StartResyncTimer(int delayMs) {

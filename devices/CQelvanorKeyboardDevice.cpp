@@ -25,7 +25,6 @@ constexpr uint8_t kHostColourMode = 30;
 constexpr int kStreamPauseMs = 200;
 constexpr int kOptionCount = 4;  // polling rates and repeat delays 0..3
 constexpr int kRepeatDelayStepMs = 250;
-constexpr uint32_t kShownWhite = 0xFFFFFFFFu;
 // How long the light thread sleeps on a picture that cannot change by itself;
 // every change of the live lighting wakes it sooner.
 constexpr int kStillWaitMs = 1000;
@@ -164,7 +163,6 @@ void CQelvanorKeyboardDevice::BindKeyboardPanel() {
         keyButtons_.clear();
         ledButtons_.clear();
         ledColours_.Resize(0);
-        shownLights_.clear();
         return;
     }
     selectPanel_ = nullptr;
@@ -180,7 +178,6 @@ void CQelvanorKeyboardDevice::BindKeyboardPanel() {
     if (!picture) picture = selectPanel_;
     if (!selectPanel_) selectPanel_ = picture;
     BindKeyButtons(picture, true);
-    shownLights_.assign(LedCount(), kShownWhite);
 
     BindProfilePage();
     lightControlItem_ = Find("LightControlItem");
@@ -384,12 +381,6 @@ void CQelvanorKeyboardDevice::SetMusicLighting(const MusicLightingRecord& record
 
 void CQelvanorKeyboardDevice::FetchMusicLighting() {
     CQelvanorUSBDevice::SetMusicLighting(MusicFromProfile(ProfileData().GetAudioLightRecord()));
-}
-
-void CQelvanorKeyboardDevice::LoadNameLists() {
-    const std::filesystem::path user = UserFolder();
-    omni::LoadNameLists(nameLists_, ProductIndex(),
-                        {user.empty() ? user : user / "macro.config", FactoryFolder(), user});
 }
 
 size_t CQelvanorKeyboardDevice::MacroCount() const {
@@ -611,16 +602,13 @@ void CQelvanorKeyboardDevice::SendLightFrame() {
     if (!LightingControl()) return;
     std::array<uint8_t, kPageSize> frame{};
     const bool showColours = FunctionMode() == 1;
-    const size_t leds = std::min(LedCount(), shownLights_.size());
+    const bool paint = PictureDue();
+    const size_t leds = LedCount();
     for (size_t i = 0; i < leds; ++i) {
         const LedColour c = ledColours_.Get(i);
-        if (UiControl* button = ledButtons_[i]; button && button->IsVisible()) {
+        if (paint) {
             const uint32_t shown = showColours ? Shown(c) : 0;
-            if (shown != shownLights_[i]) {
-                shownLights_[i] = shown;
-                button->SetLight(shown & 0xFFFFFF, static_cast<int>(shown >> 24), true);
-                button->Invalidate();
-            }
+            ShowLedOnButton(i, shown & 0xFFFFFF, static_cast<int>(shown >> 24));
         }
         const size_t d = positions_.LedAt(i);
         if (d >= kMaxLeds) continue;

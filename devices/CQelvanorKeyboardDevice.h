@@ -64,7 +64,6 @@ public:
     // refused (-201); a closed port sends nothing (0).
     int WriteDeviceParameters(int profile, int byte0, int byte59 = 1, int screenWidth = 0,
                               int screenHeight = 0) override;
-    void LoadNameLists() override;
     // The Fn key is enabled in function mode 1 and disabled in mode 2.
     void SetFunctionMode(int mode) override;
     void SetProductIndex(int index) override;
@@ -141,7 +140,6 @@ private:
     // The mode the lighting state was last set up for; -1 before the first.
     int appliedMode_ = -1;
     // What each LED button shows (rgb | level << 24), so unchanged ones are left alone.
-    std::vector<uint32_t> shownLights_;
     // The profile's per-LED effects and the current custom effect's steps.
     std::vector<LightInfo> ledEffects_;
     std::vector<LightEffectStep> effectSteps_;

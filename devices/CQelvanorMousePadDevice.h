@@ -19,6 +19,7 @@ protected:
     const char* LightThreadExitText() const override { return "MS灯光线程设定退出"; }
     const char* NotificationThreadExitText() const override { return "MS设备同步线程设定退出"; }
     int ResyncDelayMs() const override { return 500; }
+    const char* MacroListFile() const override { return "tilvo_macro.config"; }
 };
 
 }  // namespace omni

@@ -105,6 +105,8 @@ LedColour CQelvanorUSBDevice::GetLedColour(size_t led) const {
 
 void CQelvanorUSBDevice::BindKeyButtons(UiControl* container, bool nameBindsLeds) {
     if (!container) return;
+    shownLights_.assign(ledButtons_.size(), 0);
+    auto MarkShownWhite = [this](size_t led) { shownLights_[led] = 0xFFFFFFFFu; };
     for (int i = 0; i < container->GetCount(); ++i) {
         UiControl* child = container->GetItemAt(i);
         if (!child || child->GetClass() != "DeviceKeyButton") continue;
@@ -115,12 +117,14 @@ void CQelvanorUSBDevice::BindKeyButtons(UiControl* container, bool nameBindsLeds
         if (nameBindsLeds && NameEquals(name->prefix, "light_") && n < ledButtons_.size()) {
             ledButtons_[n] = child;
             child->SetLight(kWhite, 255, true);
+            MarkShownWhite(n);
         }
         const auto data = SplitControlName(child->GetUserData());
         if (data && NameEquals(data->prefix, "light_") &&
             static_cast<size_t>(data->index) < ledButtons_.size()) {
             ledButtons_[static_cast<size_t>(data->index)] = child;
             child->SetLight(kWhite, 255, true);
+            MarkShownWhite(static_cast<size_t>(data->index));
         }
     }
 }
@@ -223,15 +227,33 @@ void CQelvanorUSBDevice::ClearReaction() {
 // ---------------------------------------------------------------------------
 // Frames
 
+bool CQelvanorUSBDevice::PictureDue() {
+    constexpr uint64_t kPictureIntervalMs = 16;
+    const uint64_t now = context_.clock->NowMs();
+    if (lastPictureMs_ != 0 && now - lastPictureMs_ < kPictureIntervalMs) return false;
+    lastPictureMs_ = now;
+    return true;
+}
+
+void CQelvanorUSBDevice::ShowLedOnButton(size_t led, uint32_t rgb, int level) {
+    UiControl* button = LedButton(led);
+    if (!button || !button->IsVisible()) return;
+    if (shownLights_.size() < ledButtons_.size()) shownLights_.resize(ledButtons_.size(), 0);
+    const uint32_t shown = level <= 0 ? 0 : static_cast<uint32_t>(level) << 24 | (rgb & 0xFFFFFF);
+    if (shown == shownLights_[led]) return;
+    shownLights_[led] = shown;
+    button->SetLight(rgb & 0xFFFFFF, level, true);
+    button->Invalidate();
+}
+
 void CQelvanorUSBDevice::SendLightFrame() {
     if (!lightingControl_) return;
     std::array<uint8_t, kFrameBytes> frame{};
     const size_t leds = std::min(ledButtons_.size(), kFrameBytes / 3);
+    const bool paint = PictureDue();
     for (size_t i = 0; i < leds; ++i) {
         const LedColour c = ledColours_.Get(i);
-        if (UiControl* button = ledButtons_[i]; button && button->IsVisible()) {
-            button->SetLight(Rgb(c), c.brightness, true);
-        }
+        if (paint) ShowLedOnButton(i, Rgb(c), c.brightness);
         frame[3 * i] = static_cast<uint8_t>(c.red * c.brightness / 256);
         frame[3 * i + 1] = static_cast<uint8_t>(c.green * c.brightness / 256);
         frame[3 * i + 2] = static_cast<uint8_t>(c.blue * c.brightness / 256);
@@ -394,6 +416,12 @@ void CQelvanorUSBDevice::NotifyMainWindow(uint32_t message, uintptr_t wParam, in
 
 // ---------------------------------------------------------------------------
 // Profile
+
+void CQelvanorUSBDevice::LoadNameLists() {
+    const std::filesystem::path user = UserFolder();
+    omni::LoadNameLists(nameLists_, ProductIndex(),
+                        {user.empty() ? user : user / MacroListFile(), FactoryFolder(), user});
+}
 
 void CQelvanorUSBDevice::BindProfilePage() {
     // Without data folders there is nowhere to keep profiles (never the

@@ -91,7 +91,8 @@ public:
                                       int /*screenWidth*/ = 0, int /*screenHeight*/ = 0) {
         return 0;
     }
-    virtual void LoadNameLists() {}
+    // Reloads the light-mode, area, custom-light and macro names of the product.
+    virtual void LoadNameLists();
     virtual void DecayIntensity(size_t led, int variant);
     virtual void MarkRingActive();
     virtual void RotateRing(bool forward);
@@ -239,6 +240,8 @@ protected:
     virtual const char* NotificationThreadExitText() const { return "MS 设备同步线程设定退出"; }
     // Delay of the resync timer a notification starts.
     virtual int ResyncDelayMs() const { return 50; }
+    // The macro list file the product's names come from.
+    virtual const char* MacroListFile() const { return "macro.config"; }
     // Asks the user-interface thread to run OnResync after ResyncDelayMs().
     void RequestResync();
     // Binds the panel's "DeviceProfileItem": the profile list of the model
@@ -249,6 +252,12 @@ protected:
     void BindLightPage();
     // Shows the live LightInfo and music-lighting record on the lighting page.
     void ShowLightPage();
+    // Shows an LED's colour and level on its button when they differ from
+    // what the button shows (a button repaints only then).
+    void ShowLedOnButton(size_t led, uint32_t rgb, int level);
+    // True at most once every 16 ms: the picture follows the effect at screen
+    // rate while frames still go to the device on every pump.
+    bool PictureDue();
     // Binds "DeviceKeyButton" children of a container: names "key_N" and user
     // data "light_N"; LED buttons show white.
     void BindKeyButtons(UiControl* container, bool nameBindsLeds);
@@ -270,6 +279,8 @@ protected:
     std::mutex listLock_;
     std::atomic<bool> resyncPending_{false};
     uint64_t streamPausedUntil_ = 0;
+    std::vector<uint32_t> shownLights_;  // level << 24 | rgb shown by each LED button
+    uint64_t lastPictureMs_ = 0;
 
     std::unique_ptr<CBasicProfiledata> profileData_;
     std::unique_ptr<CDeviceProfileUI> profilePage_;

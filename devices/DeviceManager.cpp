@@ -132,6 +132,8 @@ bool DeviceManager::CreateDevice(size_t slot) {
         powerPage = powerSwitch->GetCount() - 1;
     }
     entry->power->SetDeviceType(type, kControlLink);
+    // A product without a battery shows no power reading at all.
+    entry->power->ShowPowerLayout(model.hasPowerIndicator);
 
     device.SetPanel(panel);
     device.SetPanelName(model.panelLayout);
@@ -538,6 +540,10 @@ void DeviceManager::ShowTab(int option, bool visible, bool select) {
         if (Entry* entry = EntryOf(tab->Device())) SelectTabEntry(*entry);
     }
     UpdateNoDeviceNotice();
+    TellTabCount();
+}
+
+void DeviceManager::TellTabCount() {
     const bool multiple = VisibleTabCount() > 1;
     for (auto& entry : entries_) {
         if (onMultipleTabs) onMultipleTabs(entry->device.get(), multiple);
@@ -577,6 +583,7 @@ void DeviceManager::HideTab(int option) {
     // With no tab left the notice comes back at once, not only at the next
     // bring-to-front, so a gone device's panel is never left on show.
     UpdateNoDeviceNotice();
+    TellTabCount();
 }
 
 void DeviceManager::OnTabState(int option, bool show) {

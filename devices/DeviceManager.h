@@ -103,6 +103,8 @@ private:
     void NotificationLost(size_t slot);
     void ShowTabAfterConnect(CQelvanorUSBDevice* device);
     void UpdateNoDeviceNotice();
+    // Tells every device whether more than one tab is visible.
+    void TellTabCount();
     void SelectTabEntry(Entry& entry);
     Entry* EntryOf(const CQelvanorUSBDevice* device);
     UiControl* Find(const char* name) const {

@@ -23,6 +23,10 @@
 #include "shell/ui/SleepWatcher.h"
 #include "shell/ui/UiStartup.h"
 #include "shell/ui/WindowMessage.h"
+#include "shell/ui/dialogs/InterfaceLanguage.h"
+#include "shell/ui/dialogs/MsgWndHost.h"
+#include "shell/ui/dialogs/PanelLayouts.h"
+#include "shell/ui/dialogs/SettingsFile.h"
 #include "sim/SimSession.h"
 
 namespace omni {
@@ -109,6 +113,7 @@ int RunApplication(QApplication& app) {
     if (HandOverToRunningInstance(socket)) return 0;
 
     LoadSkin(SkinFolderBesideProgram());
+    RegisterPanelLayouts();
     RegisterStartupMessages(registry);
 
     QtMessageLoop& loop = QtMessageLoop::Default();
@@ -116,14 +121,19 @@ int RunApplication(QApplication& app) {
     const DataFolders folders =
         DataFolders::FromEnvironment(QCoreApplication::applicationDirPath().toStdString());
 
+    InterfaceLanguage language(folders.GetDefaultDataFolder() / "Language.config",
+                               SettingsFile::FromEnvironment());
     MainWindow window;
+    window.SetLanguage(&language);
     if (!window.Create(nullptr, kProductId, 0, 0, 800, 572)) return 0;
+    MsgWndHost messageBoxes(&window);
 
     MainServices services;
     services.device.backend = &devices.Backend();
     services.device.clock = &SystemClock::Instance();
     services.device.loop = &loop;
     services.device.folders = &folders;
+    services.device.msgBox = &messageBoxes;
     services.registry = &registry;
     services.builder = &window.Builder();
     LocalMessageServer server;

@@ -64,8 +64,12 @@ QWidget* MainWindow::CreateControl(const std::string& tag) {
 }
 
 void MainWindow::InitWindow() {
-    CResourceManager::GetInstance().LoadLanguage("lan_cn.xml");
-    CResourceManager::GetInstance().ReloadText();
+    if (language_) {
+        language_->ApplyLanguage(language_->SavedLanguageIndex());
+    } else {
+        CResourceManager::GetInstance().LoadLanguage("lan_cn.xml");
+        CResourceManager::GetInstance().ReloadText();
+    }
     GetWidget()->setWindowIcon(QIcon(ResolveSkinImage("common/logo.svg")));
     if (!tray_.CreateTrayIcon(this, kTrayMessage, "common/logo.svg", "Omnivar512")) {
         DebugOutput::Write("no notification area: the main window minimises instead of hiding");
@@ -197,7 +201,63 @@ std::string MainWindow::SaveFileDialog(const std::string& filter, const std::str
         .toStdString();
 }
 
+void MainWindow::SetLanguage(InterfaceLanguage* language) {
+    language_ = language;
+    if (!language_) return;
+    language_->SetAppliedHandler([this](int index) {
+        Repaint();
+        // The open child windows follow at once.
+        if (settings_) settings_->SendMessage(kLanguageChanged, static_cast<uintptr_t>(index));
+        if (about_) about_->SendMessage(kLanguageChanged, static_cast<uintptr_t>(index));
+    });
+}
+
+void MainWindow::OpenAbout() {
+    if (about_) return;
+    CAboutWnd about;
+    if (!about.Create(this)) return;
+    about.SetQuitHandler([this] { Quit(); });
+    about.SetVersionText(kApplicationVersionText);
+    about.CenterWindow();
+    about_ = &about;
+    about.ShowModal();
+    about_ = nullptr;
+}
+
+void MainWindow::OpenSettings(bool centred) {
+    if (settings_) return;
+    std::vector<LanguageEntry> languages;
+    if (language_) languages = language_->Languages();
+    CSetWnd settings(languages, language_ ? language_->CurrentIndex() : 0);
+    settings.SetSendToMainWindow([this](uint32_t message, uintptr_t wParam, intptr_t lParam) {
+        SendMessage(message, wParam, lParam);
+    });
+    settings.SetQuitHandler([this] { Quit(); });
+    if (!settings.Create(this)) return;
+    if (centred) {
+        settings.CenterWindow();
+    } else {
+        settings.PlaceBesideOwner();
+    }
+    settings.SetDpi(Dpi());
+    settings_ = &settings;
+    settings.ShowModal();
+    settings_ = nullptr;
+}
+
+void MainWindow::ForwardToSettings(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (settings_) settings_->PostMessage(message, wParam, lParam);
+}
+
+void MainWindow::CloseChildWindows() {
+    if (settings_) settings_->Close(0);
+    if (about_) about_->Close(0);
+}
+
 intptr_t MainWindow::HandleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) {
+    if (msg == kLanguageChanged && language_) {
+        language_->ApplyLanguage(static_cast<int>(wParam));
+    }
     if (msg == kTrayMessage) {
         handled = true;
         if (lParam == WindowMessage::kLButtonUp || lParam == WindowMessage::kRButtonUp) {

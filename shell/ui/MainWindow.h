@@ -7,6 +7,9 @@
 #include "shell/ui/MenuWnd.h"
 #include "shell/ui/TrayIcon.h"
 #include "shell/ui/WindowImplBase.h"
+#include "shell/ui/dialogs/CAboutWnd.h"
+#include "shell/ui/dialogs/CSetWnd.h"
+#include "shell/ui/dialogs/InterfaceLanguage.h"
 
 namespace omni {
 
@@ -27,6 +30,7 @@ namespace omni {
 class MainWindow : public WindowImplBase, public MainWindowHost {
 public:
     static constexpr uint32_t kTrayMessage = 0x0401;
+    static constexpr uint32_t kLanguageChanged = 0x0C11;
     // The title bar's buttons, as the main window's logic looks them up.
     static constexpr const char* kTitleButtons[] = {
         "closebtn",    "maxbtn",   "restorebtn",   "minbtn", "skinbtn",
@@ -68,11 +72,15 @@ public:
     bool HasTray() const override { return tray_.IsVisible(); }
     void ShowTrayMenu() override;
     // The settings and about windows are not part of this window yet.
-    void CloseChildWindows() override {}
-    bool IsSettingsOpen() const override { return false; }
-    void OpenSettings(bool) override {}
-    void OpenAbout() override {}
-    void ForwardToSettings(uint32_t, uintptr_t, intptr_t) override {}
+    void CloseChildWindows() override;
+    bool IsSettingsOpen() const override { return settings_ != nullptr; }
+    void OpenSettings(bool centred) override;
+    void OpenAbout() override;
+    void ForwardToSettings(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+    // The interface language the window applies at start and on
+    // WM_LANGUAGE_CHANGED; without one it shows Chinese.
+    void SetLanguage(InterfaceLanguage* language);
     int ScreenWidth() const override;
     int ScreenHeight() const override;
     // Qt lays the window out for the screen's pixel density itself; the DPI
@@ -103,6 +111,9 @@ private:
     std::function<void(bool)> trayHandler_;
     std::function<void(const MenuCmd&)> menuHandler_;
     int dpi_ = 96;
+    InterfaceLanguage* language_ = nullptr;
+    CSetWnd* settings_ = nullptr;  // while the settings window is open
+    CAboutWnd* about_ = nullptr;   // while the about window is open
 };
 
 }  // namespace omni
