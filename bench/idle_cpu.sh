@@ -15,7 +15,7 @@ measure() {  # label, OMNIVAR512_SIMULATE value, script
   local world; world=$(mktemp -d)
   mkdir -m 700 "$world/runtime"
   printf '%s' "$script" > "$world/script.sim"
-  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$world/runtime" XDG_DATA_HOME="$world/data" \
+  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} XDG_RUNTIME_DIR="$world/runtime" XDG_DATA_HOME="$world/data" \
     XDG_CONFIG_HOME="$world/config" OMNIVAR512_SIMULATE="$simulate" \
     OMNIVAR512_SIM_SCRIPT="$world/script.sim" OMNIVAR512_DEBUG_LOG="$world/debug.log" \
     "$program" 2>/dev/null &
@@ -34,5 +34,9 @@ switches() {  # context switches of every thread of a process
   cat /proc/$1/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n}'
 }
 
+# The keyboard runs the light mode its memory holds; the others have no host
+# effects of their own yet. Code 28 is the keyboard's "off".
+off=$'0 write keyboard parameters 1 1c\n0 notify keyboard 0401\n'
 measure "nothing attached" none ""
-measure "four devices, lighting off" all ""
+measure "four devices, keyboard lighting off" all "$off"
+measure "four devices, factory lighting (animated)" all ""

@@ -228,7 +228,7 @@ void CQelvanorUSBDevice::ClearReaction() {
 // Frames
 
 bool CQelvanorUSBDevice::PictureDue() {
-    constexpr uint64_t kPictureIntervalMs = 16;
+    constexpr uint64_t kPictureIntervalMs = 33;
     const uint64_t now = context_.clock->NowMs();
     if (lastPictureMs_ != 0 && now - lastPictureMs_ < kPictureIntervalMs) return false;
     lastPictureMs_ = now;

@@ -255,8 +255,8 @@ protected:
     // Shows an LED's colour and level on its button when they differ from
     // what the button shows (a button repaints only then).
     void ShowLedOnButton(size_t led, uint32_t rgb, int level);
-    // True at most once every 16 ms: the picture follows the effect at screen
-    // rate while frames still go to the device on every pump.
+    // True at most once every 33 ms: the picture follows the effect at 30
+    // frames a second while frames still go to the device on every pump.
     bool PictureDue();
     // Binds "DeviceKeyButton" children of a container: names "key_N" and user
     // data "light_N"; LED buttons show white.

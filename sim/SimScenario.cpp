@@ -159,6 +159,28 @@ SimEvent ParseLine(Words& words) {
         }
     } else if (verb == "fault") {
         ParseFault(words, event);
+    } else if (verb == "write") {
+        // The device changes its own memory, as a key combination on it would.
+        event.kind = SimEvent::Kind::Write;
+        event.product = Product(words);
+        const std::string region = words.Take("region");
+        static const std::pair<const char*, SimRegion> kRegions[] = {
+            {"info", SimRegion::Info},
+            {"keytable", SimRegion::KeyTable},
+            {"keyledmap", SimRegion::KeyLedMap},
+            {"parameters", SimRegion::Parameters},
+            {"colourpages", SimRegion::ColourPages},
+            {"status", SimRegion::Status},
+        };
+        const auto* found = std::find_if(std::begin(kRegions), std::end(kRegions),
+                                         [&](const auto& r) { return region == r.first; });
+        if (found == std::end(kRegions)) throw BadLine{"unknown region \"" + region + "\""};
+        event.region = found->second;
+        event.offset = Number<size_t>(words.Take("offset"), "offset", 10, 0xFFFF);
+        while (!words.Empty()) {
+            event.bytes.push_back(Number<uint8_t>(words.Take("byte"), "byte", 16, 0xFF));
+        }
+        if (event.bytes.empty()) throw BadLine{"expected bytes to write"};
     } else {
         throw BadLine{"unknown event \"" + verb + "\""};
     }
@@ -240,6 +262,9 @@ void ApplySimEvent(SimBackend& backend, const SimEvent& event) {
             break;
         case SimEvent::Kind::FaultsOff:
             product.ClearFaults();
+            break;
+        case SimEvent::Kind::Write:
+            product.WriteMemory(event.region, event.offset, event.bytes);
             break;
     }
 }

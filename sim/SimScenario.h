@@ -17,18 +17,21 @@ constexpr char kSimScriptVariable[] = "OMNIVAR512_SIM_SCRIPT";
 
 // One timed event of a scenario script.
 struct SimEvent {
-    enum class Kind { Plug, Unplug, Link, Notify, Battery, FaultOn, FaultOff, FaultsOff };
+    enum class Kind { Plug, Unplug, Link, Notify, Battery, FaultOn, FaultOff, FaultsOff, Write };
 
     uint64_t atMs = 0;  // from the start of the scenario
     int line = 0;
     Kind kind = Kind::Plug;
     std::vector<SimAppearanceRef> appearances;  // plug, unplug
     SimProductKind product = SimProductKind::Keyboard;
-    bool linkUp = false;                  // link
-    uint16_t code = 0;                    // notify (key presses and releases too)
-    uint8_t percent = 0;                  // battery
-    std::optional<SimCharging> charging;  // battery
-    SimFault fault;                       // fault on; fault off uses its kind
+    bool linkUp = false;                       // link
+    uint16_t code = 0;                         // notify (key presses and releases too)
+    uint8_t percent = 0;                       // battery
+    std::optional<SimCharging> charging;       // battery
+    SimFault fault;                            // fault on; fault off uses its kind
+    SimRegion region = SimRegion::Parameters;  // write
+    size_t offset = 0;                         // write
+    std::vector<uint8_t> bytes;                // write
 };
 
 // A scenario script: one event a line, "<ms> <event> <arguments>", '#' starts

@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 
 #include <memory>
+#include <vector>
 
 #include "shell/ui/ResourceManager.h"
 
@@ -108,6 +109,60 @@ void DrawPicture(QPainter& p, Picture& pic, const QRectF& target, const QRect& s
 
 }  // namespace
 
+namespace {
+
+// Pictures as drawn at a size: a key's picture is drawn many times a second
+// while its light changes, and rasterising an SVG or a bordered picture each
+// time costs far more than drawing the finished image.
+struct DrawnPicture {
+    ImageString image;
+    std::shared_ptr<Picture> picture;
+};
+
+QHash<QString, DrawnPicture>& ParsedCache() {
+    static QHash<QString, DrawnPicture> cache;
+    return cache;
+}
+
+QHash<QString, QImage>& DrawnCache() {
+    static QHash<QString, QImage> cache;
+    return cache;
+}
+
+const DrawnPicture* Parsed(const QString& imageString) {
+    auto& cache = ParsedCache();
+    if (auto it = cache.find(imageString); it != cache.end()) return &*it;
+    DrawnPicture parsed;
+    parsed.image = ImageString::Parse(imageString);
+    if (parsed.image.IsEmpty()) return nullptr;
+    parsed.picture = LoadPicture(parsed.image.file);
+    if (!parsed.picture) return nullptr;
+    if (cache.size() > 4096) cache.clear();
+    return &*cache.insert(imageString, std::move(parsed));
+}
+
+const QImage& Drawn(const QString& imageString, const DrawnPicture& parsed, const QSizeF& size,
+                    qreal dpr) {
+    const QString key =
+        imageString + QStringLiteral("|%1x%2@%3").arg(size.width()).arg(size.height()).arg(dpr);
+    auto& cache = DrawnCache();
+    if (auto it = cache.find(key); it != cache.end()) return *it;
+    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setRenderHint(QPainter::Antialiasing);
+        DrawPicture(p, *parsed.picture, QRectF(QPointF(0, 0), size), parsed.image.source,
+                    parsed.image.corner);
+    }
+    if (cache.size() > 4096) cache.clear();
+    return *cache.insert(key, image);
+}
+
+}  // namespace
+
 ImageString ImageString::Parse(const QString& text) {
     ImageString result;
     const QString trimmed = text.trimmed();
@@ -158,41 +213,65 @@ QSize SkinImageSize(const QString& file) {
 
 void ClearImageCache() {
     Cache().clear();
+    ParsedCache().clear();
+    DrawnCache().clear();
 }
 
 bool DrawImageString(QPainter& painter, const QRect& control, const QString& imageString,
                      const ImageLight* light) {
-    const ImageString image = ImageString::Parse(imageString);
-    if (image.IsEmpty()) return false;
-    auto picture = LoadPicture(image.file);
-    if (!picture) return false;
+    const DrawnPicture* parsed = Parsed(imageString);
+    if (!parsed) return false;
+    const ImageString& image = parsed->image;
     QRectF target = control;
     if (!image.dest.isNull()) target = image.dest.translated(control.topLeft());
     if (target.isEmpty()) return false;
 
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const QImage& drawn = Drawn(imageString, *parsed, target.size(), dpr);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The finished image has the target's size, so it is blitted 1:1, and only
+    // the parts the repaint exposes: Qt hands blends of large images to worker
+    // threads, and keys repainting over a big background would otherwise wake
+    // them for the whole picture on every frame.
+    std::vector<QRectF> parts;
+    if (painter.hasClipping()) {
+        const QRegion exposed = painter.clipRegion();
+        if (exposed.rectCount() <= 256) {
+            for (const QRect& r : exposed) {
+                const QRectF part = QRectF(r).intersected(target);
+                if (!part.isEmpty()) parts.push_back(part);
+            }
+        } else {
+            parts.push_back(painter.clipBoundingRect().intersected(target));
+        }
+    } else {
+        parts.push_back(target);
+    }
+    const QImage* source = &drawn;
+    QImage tinted;
     if (!light) {
         painter.setOpacity(painter.opacity() * image.fade / 255.0);
-        DrawPicture(painter, *picture, target, image.source, image.corner);
     } else {
         // The picture's shape in the LED's colour, as strong as its level.
-        const qreal dpr = painter.device()->devicePixelRatioF();
-        QImage mask((target.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        mask.setDevicePixelRatio(dpr);
-        mask.fill(Qt::transparent);
+        tinted = drawn.copy();
         {
-            QPainter mp(&mask);
-            mp.setRenderHint(QPainter::SmoothPixmapTransform);
-            DrawPicture(mp, *picture, QRectF(QPointF(0, 0), target.size()), image.source,
-                        image.corner);
-            mp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            mp.fillRect(QRectF(QPointF(0, 0), target.size()), QColor::fromRgb(light->rgb));
+            QPainter tp(&tinted);
+            tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tp.fillRect(QRectF(QPointF(0, 0), target.size()), QColor::fromRgb(light->rgb));
         }
         painter.setOpacity(painter.opacity() * qBound(0, light->level, 255) / 255.0 * image.fade /
                            255.0);
-        painter.drawImage(target, mask);
+        source = &tinted;
+    }
+    // Whole pixels at a point: anything else takes Qt's scaling path, which
+    // hands large images to worker threads.
+    const QPoint origin = target.topLeft().toPoint();
+    for (const QRectF& part : parts) {
+        const QRect pixels = part.toAlignedRect().intersected(QRect(origin, drawn.size() / dpr));
+        if (pixels.isEmpty()) continue;
+        const QRect inImage = pixels.translated(-origin);
+        painter.drawImage(pixels.topLeft(), *source,
+                          QRect(inImage.topLeft() * dpr, inImage.size() * dpr));
     }
     painter.restore();
     return true;

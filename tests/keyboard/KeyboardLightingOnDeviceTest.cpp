@@ -133,8 +133,8 @@ TEST_F(KeyboardFixture, TheFramePumpPaintsOnlyKeysWhoseLightChanged) {
 
     keyboard->SetLedColour(64, {255, 0, 0, 128});
     keyboard->SendLightFrame();
-    EXPECT_EQ(Key(64)->invalidateCount_, paintsBefore) << "the picture follows at most every 16 ms";
-    clock.Advance(16);
+    EXPECT_EQ(Key(64)->invalidateCount_, paintsBefore) << "the picture follows at most every 33 ms";
+    clock.Advance(33);
     keyboard->SendLightFrame();
     EXPECT_EQ(Key(64)->invalidateCount_, paintsBefore + 1);
     EXPECT_EQ(Key(64)->lightColour_, 0xFF0000u);
@@ -142,7 +142,7 @@ TEST_F(KeyboardFixture, TheFramePumpPaintsOnlyKeysWhoseLightChanged) {
     EXPECT_EQ(Key(65)->invalidateCount_, paintsBefore);
 
     keyboard->SetFunctionMode(2);  // the key page: the picture shows no light
-    clock.Advance(16);
+    clock.Advance(33);
     keyboard->SendLightFrame();
     EXPECT_EQ(Key(64)->lightLevel_, 0);
     EXPECT_EQ(Key(64)->lightColour_, 0u);
@@ -179,11 +179,11 @@ TEST_F(KeyboardFixture, AFailedStreamPausesTheStreamForTwoHundredMillisecondsOnl
     EXPECT_EQ(Firmware().FrameCount(), 0u);
     const uint64_t chunks = Firmware().StreamChunkCount();
     keyboard->SetLedColour(0, {1, 2, 3, 255});
-    clock.Advance(16);
+    clock.Advance(33);
     keyboard->SendLightFrame();  // paints, but sends nothing yet
     EXPECT_EQ(Key(0)->lightColour_, 0x010203u);
     EXPECT_EQ(Firmware().StreamChunkCount(), chunks);
-    clock.Advance(200 - 16);
+    clock.Advance(200 - 33);
     keyboard->SendLightFrame();
     EXPECT_EQ(Firmware().FrameCount(), 1u);
 }

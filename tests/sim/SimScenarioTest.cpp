@@ -107,7 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLineCase{"20 fault mouse wobble on", "unknown fault"},
                     BadLineCase{"20 fault mouse all on", "only turns faults off"},
                     BadLineCase{"20 fault mouse noanswer maybe", "expected on or off"},
-                    BadLineCase{"20 plug mouse now", "unexpected \"now\""}));
+                    BadLineCase{"20 plug mouse now", "unexpected \"now\""},
+                    BadLineCase{"20 write keyboard flash 1 1c", "unknown region \"flash\""},
+                    BadLineCase{"20 write keyboard parameters 1", "expected bytes"},
+                    BadLineCase{"20 write keyboard parameters 1 1ff", "bad byte"}));
+
+TEST(SimScenarioPlayer, AWriteChangesTheDevicesOwnMemory) {
+    SimBackend sim;
+    const SimScenario scenario =
+        SimScenario::Parse("0 write keyboard parameters 1 1c 04\n", "write.sim");
+    ASSERT_EQ(scenario.events.size(), 1u);
+    ApplySimEvent(sim, scenario.events[0]);
+    EXPECT_EQ(sim.Keyboard().ReadMemory(SimRegion::Parameters, 1, 2),
+              (std::vector<uint8_t>{0x1c, 0x04}));
+}
 
 TEST(SimScenarioParse, SortsByTimeKeepingTheOrderOfEqualTimes) {
     const SimScenario s =

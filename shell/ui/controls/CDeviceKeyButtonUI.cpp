@@ -2,9 +2,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "shell/ui/ControlNotifier.h"
 #include "shell/ui/ImageString.h"
+#include "shell/ui/SkinPaint.h"
 
 namespace omni {
 
@@ -24,33 +27,110 @@ void CDeviceKeyButtonUI::SetKeySetHidden(bool hidden) {
     update();
 }
 
-void CDeviceKeyButtonUI::PaintOverStatus(QPainter& p) {
+void CDeviceKeyButtonUI::PaintLight(QPainter& p) {
+    if (!lightOn_) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (lightOn_) {
-        const ImageLight light{lightColour_, lightLevel_};
-        if (!DrawImageString(p, rect(), property("lightimage").toString(), &light)) {
-            // No picture of the key's shape: a rounded glow that fills the key.
-            QColor colour = QColor::fromRgb(lightColour_);
-            const qreal strength = qBound(0, lightLevel_, 255) / 255.0;
-            const QRectF r = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
-            QRadialGradient glow(r.center(), qMax(r.width(), r.height()) * 0.75);
-            colour.setAlphaF(0.95 * strength);
-            glow.setColorAt(0.0, colour);
-            colour.setAlphaF(0.55 * strength);
-            glow.setColorAt(1.0, colour);
-            p.setPen(Qt::NoPen);
-            p.setBrush(glow);
-            p.drawRoundedRect(r, 4, 4);
-        }
-    }
-    if (!keySetHidden_ && !DrawImageString(p, rect(), property("keysetimage").toString())) {
-        const qreal d = qBound(5.0, height() / 6.0, 8.0);
-        p.setPen(QPen(QColor(0x10, 0x10, 0x12), 1.5));
-        p.setBrush(QColor(0x00, 0x99, 0xFF));
-        p.drawEllipse(QRectF(width() - d - 4, 4, d, d));
+    const ImageLight light{lightColour_, lightLevel_};
+    if (!DrawImageString(p, rect(), property("lightimage").toString(), &light)) {
+        // No picture of the key's shape: a rounded glow that fills the key.
+        QColor colour = QColor::fromRgb(lightColour_);
+        const qreal strength = qBound(0, lightLevel_, 255) / 255.0;
+        const QRectF r = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+        QRadialGradient glow(r.center(), qMax(r.width(), r.height()) * 0.75);
+        colour.setAlphaF(0.95 * strength);
+        glow.setColorAt(0.0, colour);
+        colour.setAlphaF(0.55 * strength);
+        glow.setColorAt(1.0, colour);
+        p.setPen(Qt::NoPen);
+        p.setBrush(glow);
+        p.drawRoundedRect(r, 4, 4);
     }
     p.restore();
+}
+
+void CDeviceKeyButtonUI::PaintKeySetMark(QPainter& p) {
+    if (keySetHidden_ || DrawImageString(p, rect(), property("keysetimage").toString())) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal d = qBound(5.0, height() / 6.0, 8.0);
+    p.setPen(QPen(QColor(0x10, 0x10, 0x12), 1.5));
+    p.setBrush(QColor(0x00, 0x99, 0xFF));
+    p.drawEllipse(QRectF(width() - d - 4, 4, d, d));
+    p.restore();
+}
+
+void CDeviceKeyButtonUI::PaintOverStatus(QPainter& p) {
+    PaintLight(p);
+    PaintKeySetMark(p);
+}
+
+bool CDeviceKeyButtonUI::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::DynamicPropertyChange:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+            ++generation_;
+            break;
+        default:
+            break;
+    }
+    return SkinButton::event(e);
+}
+
+void CDeviceKeyButtonUI::RenderLayers() {
+    const qreal dpr = devicePixelRatioF();
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    auto blank = [&] {
+        QImage image((size() * dpr), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    under_ = blank();
+    {
+        QStylePainter p(&under_, this);
+        p.setFont(font());
+        p.drawControl(QStyle::CE_PushButtonBevel, opt);
+        SkinPaint::Background(p, this);
+        DrawImageString(p, SkinPaint::ImageArea(this), SkinPaint::StatusImage(this));
+    }
+    over_ = blank();
+    {
+        QStylePainter p(&over_, this);
+        p.setFont(font());
+        PaintKeySetMark(p);
+        if (!opt.text.isEmpty() || !opt.icon.isNull()) {
+            opt.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+            p.drawControl(QStyle::CE_PushButtonLabel, opt);
+        }
+        SkinPaint::Foreground(p, this);
+    }
+}
+
+void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
+    const QString state = QStringLiteral("%1x%2@%3 %4%5%6%7%8%9 g%10 ")
+                              .arg(width())
+                              .arg(height())
+                              .arg(devicePixelRatioF())
+                              .arg(isDown())
+                              .arg(underMouse())
+                              .arg(isChecked())
+                              .arg(isEnabled())
+                              .arg(hasFocus())
+                              .arg(keySetHidden_)
+                              .arg(generation_) +
+                          text();
+    if (state != layersFor_) {
+        RenderLayers();
+        layersFor_ = state;
+    }
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), under_);
+    PaintLight(p);
+    p.drawImage(QPoint(0, 0), over_);
 }
 
 void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include <QImage>
+#include <QString>
+
 #include "shell/ui/SkinButton.h"
 
 namespace omni {
@@ -37,8 +40,21 @@ protected:
     void PaintOverStatus(QPainter& painter) override;
     bool HasOverlay() const override { return true; }
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The key's look under and over its light is drawn once per state and
+    // kept: an animated keyboard repaints every key many times a second, and
+    // only the light changes between those repaints.
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* e) override;
 
 private:
+    void PaintLight(QPainter& painter);
+    void PaintKeySetMark(QPainter& painter);
+    void RenderLayers();
+
+    QImage under_;        // bevel, background and status image
+    QImage over_;         // assignment mark, label and fore image
+    QString layersFor_;   // the state the layers were drawn for
+    int generation_ = 0;  // bumped by property and style changes
     uint32_t lightColour_ = 255;
     int lightLevel_ = 200;
     bool lightOn_ = false;
