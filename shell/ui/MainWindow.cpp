@@ -29,6 +29,7 @@ struct LayoutTag {
 constexpr LayoutTag kLayoutTags[] = {
     {"DeviceProfileUI", "XML\\CustomControlXML\\DeviceProfile.xml"},
     {"LightSetControlUI", "XML\\CustomControlXML\\LightControl.xml"},
+    {"LightSetControlWideUI", "XML\\CustomControlXML\\LightControlWide.xml"},
     {"Voice6533SetControlUI", "XML\\CustomControlXML\\Voice6533Control.xml"},
     {"MagicSetControlUI", "XML\\CustomControlXML\\MagicControl.xml"},
     {"KeySetControlUI", "XML\\CustomControlXML\\KeySetControl.xml"},

@@ -37,6 +37,9 @@ public:
     QWidget* CreateControl(const std::string& tag) override {
         if (QWidget* control = CreateCustomControl(tag)) return control;
         if (tag == "LightSetControlUI") return CDialogBuilder::Create(kLayout, this);
+        if (tag == "LightSetControlWideUI") {
+            return CDialogBuilder::Create("XML\\CustomControlXML\\LightControlWide.xml", this);
+        }
         return nullptr;
     }
 };
