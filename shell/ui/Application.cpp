@@ -147,27 +147,7 @@ int RunApplication(QApplication& app) {
     });
     if (!listening && HandOverToRunningInstance(socket)) return 0;
 
-    window.SetNotifyHandler(&logic);
-    window.SetMessageHandler([&logic](uint32_t message, uintptr_t w, intptr_t l) {
-        switch (message) {
-            case WindowMessage::kActivate:
-                logic.OnActivate(w != 0);
-                return false;
-            case WindowMessage::kMouseHover:
-            case WindowMessage::kMouseLeave:
-                logic.OnHover(message == WindowMessage::kMouseHover);
-                return false;
-            case WindowMessage::kDestroy:
-                logic.OnDestroy();
-                return false;
-            default:
-                return logic.HandleMessage(message, w, l);
-        }
-    });
-    window.SetTrayHandler([&logic](bool right) { logic.OnTrayClick(right); });
-    window.SetMenuHandler([&logic](const MenuCmd& cmd) {
-        logic.OnMenuCommand({cmd.name, cmd.userData, cmd.text, cmd.checked});
-    });
+    window.AttachLogic(logic);
     SleepWatcher sleep([&logic](bool sleeping) {
         if (sleeping) {
             logic.OnSuspend();
@@ -175,7 +155,6 @@ int RunApplication(QApplication& app) {
             logic.OnResume();
         }
     });
-    logic.InitWindow();
 
     window.CenterWindow();
     window.ShowWindow(true);

@@ -1,5 +1,7 @@
 #include "shell/ui/MainWindow.h"
 
+#include "shell/CMainWnd.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -200,6 +202,31 @@ std::string MainWindow::SaveFileDialog(const std::string& filter, const std::str
     return QFileDialog::getSaveFileName(GetWidget(), QString(), QString(),
                                         FileFilter(filter, pattern))
         .toStdString();
+}
+
+void MainWindow::AttachLogic(CMainWnd& logic) {
+    SetNotifyHandler(&logic);
+    SetMessageHandler([&logic](uint32_t message, uintptr_t w, intptr_t l) {
+        switch (message) {
+            case WindowMessage::kActivate:
+                logic.OnActivate(w != 0);
+                return false;
+            case WindowMessage::kMouseHover:
+            case WindowMessage::kMouseLeave:
+                logic.OnHover(message == WindowMessage::kMouseHover);
+                return false;
+            case WindowMessage::kDestroy:
+                logic.OnDestroy();
+                return false;
+            default:
+                return logic.HandleMessage(message, w, l);
+        }
+    });
+    SetTrayHandler([&logic](bool right) { logic.OnTrayClick(right); });
+    SetMenuHandler([&logic](const MenuCmd& cmd) {
+        logic.OnMenuCommand({cmd.name, cmd.userData, cmd.text, cmd.checked});
+    });
+    logic.InitWindow();
 }
 
 void MainWindow::SetLanguage(InterfaceLanguage* language) {

@@ -13,6 +13,8 @@
 
 namespace omni {
 
+class CMainWnd;
+
 // The main window on the desktop: 800 x 572, built from "XML_MAIN" (title
 // bar, the row of device tabs, the page containers, the "No_device_Link"
 // notice), with its notification-area icon and menu. It is the real window
@@ -52,6 +54,9 @@ public:
     void SetMenuHandler(std::function<void(const MenuCmd&)> handler) {
         menuHandler_ = std::move(handler);
     }
+    // Hands every notification, message, tray click and menu command of the
+    // window to the main window's logic.
+    void AttachLogic(CMainWnd& logic);
 
     void Notify(TNotifyUI& msg) override;
     QWidget* CreateControl(const std::string& tag) override;

@@ -1,0 +1,214 @@
+// The whole program in this process: the real main window and skin, its
+// logic, discovery and the simulated devices, driven through the real widgets.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QSlider>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "devices/CQelvanorKeyboardDevice.h"
+#include "devices/DeviceFactory.h"
+#include "platform/MessageRegistry.h"
+#include "profiles/DataFolders.h"
+#include "profiles/JsonFile.h"
+#include "shell/AppMessages.h"
+#include "shell/CMainWnd.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/QtControl.h"
+#include "shell/ui/QtMessageLoop.h"
+#include "shell/ui/dialogs/MsgWndHost.h"
+#include "shell/ui/dialogs/PanelLayouts.h"
+#include "sim/SimBackend.h"
+#include "sim/SimKeyboard.h"
+#include "tests/ui/DialogShots.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace omni {
+namespace {
+
+class AppWorld : public test::SkinTest {
+protected:
+    void Start(std::initializer_list<SimProductKind> products) {
+        RegisterPanelLayouts();
+        RegisterStartupMessages(registry_);
+        folders_ = std::make_unique<DataFolders>(OMNI_SOURCE_DATA_DIR, dir_ / "data", dir_ / "tmp");
+        for (SimProductKind kind : products)
+            sim_.Product(kind).Plug(SimTransport::Cable);
+        ASSERT_TRUE(window_.Create(nullptr, kProductId, 0, 0, 800, 572));
+        MainServices services;
+        services.device.backend = &sim_;
+        services.device.clock = &SystemClock::Instance();
+        services.device.loop = &QtMessageLoop::Default();
+        services.device.folders = folders_.get();
+        services.device.msgBox = &boxes_;
+        services.registry = &registry_;
+        services.builder = &window_.Builder();
+        services.factory = MakeDevice;
+        logic_ = std::make_unique<CMainWnd>(services, window_, window_.GetRoot());
+        window_.AttachLogic(*logic_);
+        window_.ShowWindow(true);
+        // Connected: every product's tab is shown and its connect timer ran.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                int connected = 0;
+                for (CQelvanorUSBDevice* d : logic_->Devices().AllDevices()) {
+                    connected += d->Port().IsOpen() && d->LightThreadRunning();
+                }
+                return connected == static_cast<int>(products.size());
+            },
+            10000));
+    }
+    void TearDown() override {
+        if (logic_) logic_->OnDestroy();
+        logic_.reset();
+        test::SkinTest::TearDown();
+    }
+
+    template <typename T>
+    T* Widget(const char* name, UiControl* within = nullptr) {
+        UiControl* control = within ? within->FindSubControl(name) : window_.FindControl(name);
+        return control ? qobject_cast<T*>(QtControl::WidgetOf(control)) : nullptr;
+    }
+    CQelvanorKeyboardDevice* Keyboard() {
+        return static_cast<CQelvanorKeyboardDevice*>(logic_->Devices().Keyboards().at(0));
+    }
+    Json::Value StoredLight(CQelvanorUSBDevice* device) {
+        return ReadJsonFile(device->ProfileData().GetProfilePath())["Device"][0]["LightInfo"];
+    }
+    // The keyboard's parameter record of on-device profile 0 as it holds it.
+    std::vector<uint8_t> KeyboardParameters() {
+        return sim_.Keyboard().ReadMemory(SimRegion::Parameters, 0, 30);
+    }
+
+    SimBackend sim_;
+    std::unique_ptr<DataFolders> folders_;
+    MessageRegistry registry_;
+    MainWindow window_;
+    MsgWndHost boxes_{&window_};
+    std::unique_ptr<CMainWnd> logic_;
+};
+
+TEST_F(AppWorld, FourDevicesShowFourTabsInOrderAndATabShowsItsPanel) {
+    Start({SimProductKind::Keyboard, SimProductKind::Mouse, SimProductKind::MousePad,
+           SimProductKind::Headset});
+    UiControl* row = window_.FindControl("device_select_layout");
+    ASSERT_EQ(row->GetCount(), 4);
+    const char* expected[] = {"mouse", "keyboard", "MousePad", "HD"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(row->GetItemAt(i)->GetUserData(), expected[i]) << i;
+        EXPECT_TRUE(row->GetItemAt(i)->IsVisible()) << i;
+    }
+    EXPECT_FALSE(window_.FindControl("No_device_Link")->IsVisible());
+
+    // A click on the mouse pad's tab shows the pad's panel.
+    auto* padTab = Widget<QAbstractButton>("device_select", row->GetItemAt(2));
+    ASSERT_NE(padTab, nullptr);
+    padTab->click();
+    CQelvanorUSBDevice* pad = logic_->Devices().MousePads().at(0);
+    EXPECT_EQ(logic_->Devices().CurrentDevice(), pad);
+    UiControl* pages = window_.FindControl("device_switch");
+    EXPECT_EQ(pages->GetItemAt(pages->GetCurSel()), pad->Panel());
+    test::SaveShotIfAsked(window_.GetWidget(), "app_four_devices_pad");
+}
+
+TEST_F(AppWorld, ADragOverTheKeyboardSelectsTheKeysInside) {
+    Start({SimProductKind::Keyboard});
+    QWidget* picture =
+        QtControl::WidgetOf(Keyboard()->Panel()->FindSubControl("keyboard_device_key_light"));
+    ASSERT_NE(picture, nullptr);
+    auto* q = Widget<QWidget>("key_64", Keyboard()->Panel());  // A
+    auto* s = Widget<QWidget>("key_65", Keyboard()->Panel());  // S
+    auto* p = Widget<QWidget>("key_52", Keyboard()->Panel());  // P, far away
+    ASSERT_TRUE(q && s && p);
+    const QPoint from = q->mapTo(picture, QPoint(2, 2));
+    const QPoint to = s->mapTo(picture, QPoint(s->width() - 2, s->height() - 2));
+    QTest::mousePress(picture, Qt::LeftButton, {}, from);
+    QTest::mouseMove(picture, (from + to) / 2);
+    QTest::mouseMove(picture, to);
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, to);
+    EXPECT_TRUE(QtControl::Of(q)->IsAreaSelected());
+    EXPECT_TRUE(QtControl::Of(s)->IsAreaSelected());
+    EXPECT_FALSE(QtControl::Of(p)->IsAreaSelected());
+}
+
+TEST_F(AppWorld, LightingChosenOnThePageIsStoredSentAndAnimated) {
+    Start({SimProductKind::Keyboard});
+    CQelvanorKeyboardDevice* keyboard = Keyboard();
+    auto* modes = Widget<QComboBox>("light_combo_modeSelect", keyboard->Panel());
+    ASSERT_NE(modes, nullptr);
+    ASSERT_GT(modes->count(), 5);
+    modes->setCurrentIndex(5);
+    EXPECT_EQ(StoredLight(keyboard)["SelectItem"].asInt(), 5);
+    EXPECT_EQ(KeyboardParameters()[1], keyboard->Names().ModeCode(5));
+    EXPECT_EQ(KeyboardParameters()[0], 0) << "always profile 0";
+
+    struct Slider {
+        const char* name;
+        int value;
+        const char* key;
+        size_t byte;
+        int stored;
+    };
+    // The keyboard stores speed inverted.
+    for (const Slider& c : {Slider{"deng_light_slider", 2, "Light", 2, 2},
+                            Slider{"deng_speed_slider", 1, "Speed", 3, 3}}) {
+        auto* slider = Widget<QSlider>(c.name, keyboard->Panel());
+        ASSERT_NE(slider, nullptr) << c.name;
+        slider->setValue(c.value);
+        EXPECT_EQ(StoredLight(keyboard)[c.key].asInt(), c.value) << c.name;
+        EXPECT_EQ(KeyboardParameters()[c.byte], c.stored) << c.name;
+    }
+    auto* reverse = Widget<QAbstractButton>("deng_FXR_check", keyboard->Panel());
+    ASSERT_NE(reverse, nullptr);
+    reverse->click();
+    EXPECT_EQ(StoredLight(keyboard)["Fx"].asInt(), 0);
+    EXPECT_EQ(KeyboardParameters()[4], 0);
+    auto* swatch = Widget<QAbstractButton>("color_option_0", keyboard->Panel());
+    ASSERT_NE(swatch, nullptr);
+    swatch->click();
+    const Json::Value light = StoredLight(keyboard);
+    EXPECT_EQ(light["MultiColor"].asInt(), 0) << "a swatch ends the seven colours";
+    EXPECT_EQ(KeyboardParameters()[6], light["Red"].asInt());
+
+    // The picture follows the live effect: in the column wave the colour of
+    // a key keeps moving, and the key's button shows it.
+    modes->setCurrentIndex(0);
+    auto* esc = QtControl::Of(Widget<QWidget>("key_0", keyboard->Panel()));
+    ASSERT_NE(esc, nullptr);
+    const auto shown = [&] { return keyboard->GetLedColour(0); };
+    const LedColour first = shown();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(shown() == first); }, 3000));
+}
+
+TEST_F(AppWorld, AProfileChosenInTheComboReachesTheKeyboardFourHundredMillisecondsLater) {
+    Start({SimProductKind::Keyboard});
+    CQelvanorKeyboardDevice* keyboard = Keyboard();
+    CDeviceProfileUI* page = keyboard->ProfilePage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->NewProfile());  // "profile1", not yet current
+    const std::string first = page->GetCurrentProfileId();
+    sim_.Keyboard().ClearRequests();
+    auto* combo = Widget<QComboBox>("device_profile_combo", keyboard->Panel());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(1);
+    QTest::qWait(200);
+    EXPECT_TRUE(sim_.Keyboard().Requests(kCmdWriteParameters).empty()) << "not before 400 ms";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !sim_.Keyboard().Requests(kCmdWriteParameters).empty(); }, 2000));
+    EXPECT_NE(page->GetCurrentProfileId(), first);
+    EXPECT_EQ(keyboard->ProfileBaseName(), page->GetCurrentProfileId());
+}
+
+TEST_F(AppWorld, AGameEventFromAnotherProgramReachesTheKeyboardsMemory) {
+    Start({SimProductKind::Keyboard});
+    logic_->OnIpcMessage(0, {IpcMessage::Kind::Message, "Game_Start", 0, 5, 0, {}});
+    EXPECT_EQ(KeyboardParameters()[1], Keyboard()->Names().ModeCode(5));
+    EXPECT_EQ(Keyboard()->LightParameters().SelectItem, 5);
+    auto* modes = Widget<QComboBox>("light_combo_modeSelect", Keyboard()->Panel());
+    EXPECT_EQ(modes->currentIndex(), 5) << "the lighting page shows it too";
+}
+
+}  // namespace
+}  // namespace omni
