@@ -452,32 +452,32 @@ bool QtControl::SelectItem(int index, bool notify) {
     return false;
 }
 
-UiControl* QtControl::AddListItem(const ListItemSpec& spec) {
+UiControl* QtControl::AddListItem(const ListItemSpec& entry) {
     SilentScope silent;
     const QString shown =
-        spec.textIsKey ? CResourceManager::GetInstance().Text(Q(spec.text)) : Q(spec.text);
+        entry.textIsKey ? CResourceManager::GetInstance().Text(Q(entry.text)) : Q(entry.text);
     if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
-        combo->addItem(shown, Q(spec.userData));
+        combo->addItem(shown, Q(entry.userData));
         const int row = combo->count() - 1;
-        if (spec.textIsKey) combo->setItemData(row, Q(spec.text), kItemTextKeyRole);
-        combo->setItemData(row, QSize(0, spec.height), Qt::SizeHintRole);
+        if (entry.textIsKey) combo->setItemData(row, Q(entry.text), kItemTextKeyRole);
+        combo->setItemData(row, QSize(0, entry.height), Qt::SizeHintRole);
         if (auto* view = qobject_cast<QListView*>(combo->view())) {
-            view->setRowHidden(row, !spec.visible);
+            view->setRowHidden(row, !entry.visible);
         }
         return ComboItemAt(row);
     }
     auto* list = qobject_cast<SkinList*>(widget_);
     if (!list) return nullptr;
     auto* element = new SkinListElement;
-    element->setFixedHeight(spec.height);
-    element->setProperty("userdata", Q(spec.userData));
-    if (spec.textIsKey) {
-        SetWidgetTextKey(element, Q(spec.text));
+    element->setFixedHeight(entry.height);
+    element->setProperty("userdata", Q(entry.userData));
+    if (entry.textIsKey) {
+        SetWidgetTextKey(element, Q(entry.text));
     } else {
         element->SetText(shown);
     }
     list->InsertRow(element);
-    element->setVisible(spec.visible);
+    element->setVisible(entry.visible);
     ControlNotifier::Attach(element);
     return Of(element);
 }

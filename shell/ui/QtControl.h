@@ -73,7 +73,7 @@ public:
 
     int GetCurSel() const override;
     bool SelectItem(int index, bool notify = false) override;
-    UiControl* AddListItem(const ListItemSpec& spec) override;
+    UiControl* AddListItem(const ListItemSpec& entry) override;
 
     Argb GetSelectColor() const override;
     void SetSelectColor(Argb color) override;

@@ -97,13 +97,13 @@ bool FakeControl::SelectItem(int index, bool notify) {
     return true;
 }
 
-UiControl* FakeControl::AddListItem(const ListItemSpec& spec) {
-    FakeControl* item = AddChild(spec.text, "ListLabelElement");
-    item->text_ = spec.text;
-    item->textIsKey_ = spec.textIsKey;
-    item->userData_ = spec.userData;
-    item->visible_ = spec.visible;
-    item->listItemHeight_ = spec.height;
+UiControl* FakeControl::AddListItem(const ListItemSpec& entry) {
+    FakeControl* item = AddChild(entry.text, "ListLabelElement");
+    item->text_ = entry.text;
+    item->textIsKey_ = entry.textIsKey;
+    item->userData_ = entry.userData;
+    item->visible_ = entry.visible;
+    item->listItemHeight_ = entry.height;
     return item;
 }
 

@@ -68,7 +68,7 @@ public:
     void SetMaxValue(int v) override { max_ = v; }
     int GetCurSel() const override { return curSel_; }
     bool SelectItem(int index, bool notify = false) override;
-    UiControl* AddListItem(const ListItemSpec& spec) override;
+    UiControl* AddListItem(const ListItemSpec& entry) override;
     Argb GetSelectColor() const override { return selectColor_; }
     void SetSelectColor(Argb c) override { selectColor_ = c; }
     void SetLight(uint32_t rgb, int level, bool on) override {
