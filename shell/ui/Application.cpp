@@ -33,17 +33,17 @@ namespace omni {
 namespace {
 
 constexpr const char* kFontFiles[] = {
-    "Font/Simplified_Chinese.ttf",
-    "Font/Vorlenta-Regular.otf",
-    "Font/NotoSansThai-Regular.ttf",
-    "Font/NotoSansCJKtc-Regular.otf",
+    "Simplified_Chinese.ttf",
+    "Vorlenta-Regular.otf",
+    "NotoSansThai-Regular.ttf",
+    "NotoSansCJKtc-Regular.otf",
 };
 
 // The private fonts beside the program; a missing file is skipped.
 class PrivateFonts {
 public:
     PrivateFonts() {
-        const QDir folder(QCoreApplication::applicationDirPath());
+        const QDir folder(ProgramResourceFolder(QStringLiteral("Font")));
         for (const char* file : kFontFiles) {
             const QString path = folder.absoluteFilePath(QString::fromUtf8(file));
             if (!QFileInfo::exists(path)) continue;

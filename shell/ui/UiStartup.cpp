@@ -43,8 +43,17 @@ QPalette DarkPalette() {
 
 }  // namespace
 
+QString ProgramResourceFolder(const QString& name) {
+    const QDir program(QCoreApplication::applicationDirPath());
+    if (program.exists(name)) return program.filePath(name + QLatin1Char('/'));
+    // An installed program keeps its resources in its share folder.
+    const QString installed = program.filePath(QStringLiteral("../share/omnivar512/") + name);
+    if (QDir(installed).exists()) return QDir::cleanPath(installed) + QLatin1Char('/');
+    return program.filePath(name + QLatin1Char('/'));
+}
+
 QString SkinFolderBesideProgram() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("skin/"));
+    return ProgramResourceFolder(QStringLiteral("skin"));
 }
 
 bool LoadSkin(const QString& skinFolder) {

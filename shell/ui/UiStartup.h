@@ -6,6 +6,10 @@ class QWidget;
 
 namespace omni {
 
+// A resource folder of the program ("skin", "Font"): beside the executable,
+// or for an installed program in <prefix>/share/omnivar512/. Ends with "/".
+QString ProgramResourceFolder(const QString& name);
+
 // The skin folder beside the program ("<program folder>/skin/").
 QString SkinFolderBesideProgram();
 
