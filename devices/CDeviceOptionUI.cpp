@@ -151,6 +151,8 @@ void CDeviceOptionUI::OnConnectTimer() {
 
 void CDeviceOptionUI::StartFramePump() {
     if (!device_) return;
+    idlePumps_ = 0;
+    device_->SetFramePumpResume([this] { StartFramePump(); });
     const int period = device_->Port().OnReceiver() ? kFramePumpReceiverMs : kFramePumpCableMs;
     loop_.SetTimer(this, kFramePump, period, [this] { OnFramePump(); });
 }
@@ -163,6 +165,23 @@ void CDeviceOptionUI::OnFramePump() {
     // The device repaints the LED buttons whose colour changed; nothing else
     // of the panel changes with a frame.
     device_->SendLightFrame();
+    // While the LEDs stand still the pump rests at one frame a second (a
+    // device that missed a frame still catches up); the first change wakes it.
+    constexpr int kIdlePumpsBeforeRest = 20;
+    constexpr int kRestingPeriodMs = 1000;
+    const uint64_t generation = device_->LedColours().Generation();
+    if (generation != pumpedGeneration_) {
+        pumpedGeneration_ = generation;
+        idlePumps_ = 0;
+        return;
+    }
+    if (++idlePumps_ != kIdlePumpsBeforeRest) return;
+    device_->RestFramePump();
+    if (device_->LedColours().Generation() != pumpedGeneration_) {
+        StartFramePump();  // a change slipped in while the pump went to rest
+        return;
+    }
+    loop_.SetTimer(this, kFramePump, kRestingPeriodMs, [this] { OnFramePump(); });
 }
 
 void CDeviceOptionUI::StartResyncTimer(int delayMs) {

@@ -94,6 +94,8 @@ private:
     int tabIndex_ = -1;
     int powerIndex_ = -1;
     int failedLinks_ = 0;
+    uint64_t pumpedGeneration_ = 0;
+    int idlePumps_ = 0;
 };
 
 }  // namespace omni

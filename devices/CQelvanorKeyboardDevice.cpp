@@ -596,13 +596,20 @@ int CQelvanorKeyboardDevice::LightPass(uint32_t& count, uint64_t msSinceTick) {
 
 void CQelvanorKeyboardDevice::PauseStream() {
     streamPausedUntil_ = context_.clock->NowMs() + kStreamPauseMs;
+    streamedGeneration_ = ~uint64_t{0};  // send it again once the pause is over
 }
 
 void CQelvanorKeyboardDevice::SendLightFrame() {
     if (!LightingControl()) return;
-    std::array<uint8_t, kPageSize> frame{};
+    const uint64_t generation = ledColours_.Generation();
     const bool showColours = FunctionMode() == 1;
-    const bool paint = PictureDue();
+    const bool paint = PictureDue(generation, showColours ? 1 : 0);
+    // Only the host-rendered modes go to the keyboard, never through a receiver.
+    const uint8_t mode = LightParameters().SelectItem;
+    const bool stream = (mode == kMusicMode || mode == kHostColourMode) && !Port().OnReceiver() &&
+                        StreamDue(generation);
+    if (!paint && !stream) return;
+    std::array<uint8_t, kPageSize> frame{};
     const size_t leds = LedCount();
     for (size_t i = 0; i < leds; ++i) {
         const LedColour c = ledColours_.Get(i);
@@ -616,13 +623,8 @@ void CQelvanorKeyboardDevice::SendLightFrame() {
         frame[3 * d + 1] = static_cast<uint8_t>(c.green * c.brightness / 256);
         frame[3 * d + 2] = static_cast<uint8_t>(c.blue * c.brightness / 256);
     }
-    const uint8_t mode = LightParameters().SelectItem;
-    if (mode != kMusicMode && mode != kHostColourMode) return;
-    CommandPort& port = Port();
-    // Through a receiver the keyboard runs its own effects; nothing is streamed.
-    if (port.OnReceiver()) return;
-    if (context_.clock->NowMs() < streamPausedUntil_) return;
-    if (port.StreamLightFrame(frame.data(), 3 * deviceKeyCount_) != kResultOk) PauseStream();
+    if (!stream) return;
+    if (Port().StreamLightFrame(frame.data(), 3 * deviceKeyCount_) != kResultOk) PauseStream();
 }
 
 void CQelvanorKeyboardDevice::TakeAudioSpectrum(const int* magnitudes, size_t count) {

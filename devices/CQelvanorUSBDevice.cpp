@@ -94,6 +94,10 @@ MusicLightingRecord CQelvanorUSBDevice::MusicLighting() const {
 
 void CQelvanorUSBDevice::SetLedColour(size_t led, const LedColour& colour) {
     ledColours_.Set(led, colour);
+    if (pumpResting_ && context_.loop->IsLoopThread()) {
+        uint64_t seen = 0;
+        ResumePumpIfChanged(seen, true);
+    }
 }
 
 LedColour CQelvanorUSBDevice::GetLedColour(size_t led) const {
@@ -227,11 +231,33 @@ void CQelvanorUSBDevice::ClearReaction() {
 // ---------------------------------------------------------------------------
 // Frames
 
-bool CQelvanorUSBDevice::PictureDue() {
+bool CQelvanorUSBDevice::PictureDue(uint64_t generation, int look) {
     constexpr uint64_t kPictureIntervalMs = 33;
+    if (generation == paintedGeneration_ && look == paintedLook_) return false;
+    // Every LED button sits on the panel: the first one tells whether it shows.
+    UiControl* shown = nullptr;
+    for (UiControl* button : ledButtons_) {
+        if (button) {
+            shown = button;
+            break;
+        }
+    }
+    if (!shown || !shown->IsVisible()) return false;
     const uint64_t now = context_.clock->NowMs();
     if (lastPictureMs_ != 0 && now - lastPictureMs_ < kPictureIntervalMs) return false;
     lastPictureMs_ = now;
+    paintedGeneration_ = generation;
+    paintedLook_ = look;
+    return true;
+}
+
+bool CQelvanorUSBDevice::StreamDue(uint64_t generation) {
+    constexpr uint64_t kStreamRefreshMs = 1000;
+    const uint64_t now = context_.clock->NowMs();
+    if (now < streamPausedUntil_) return false;
+    if (generation == streamedGeneration_ && now - lastStreamMs_ < kStreamRefreshMs) return false;
+    streamedGeneration_ = generation;
+    lastStreamMs_ = now;
     return true;
 }
 
@@ -248,9 +274,13 @@ void CQelvanorUSBDevice::ShowLedOnButton(size_t led, uint32_t rgb, int level) {
 
 void CQelvanorUSBDevice::SendLightFrame() {
     if (!lightingControl_) return;
+    const uint64_t generation = ledColours_.Generation();
+    const bool paint = PictureDue(generation);
+    // Through a receiver the device runs its own effects; nothing is streamed.
+    const bool stream = !commandPort_.OnReceiver() && StreamDue(generation);
+    if (!paint && !stream) return;
     std::array<uint8_t, kFrameBytes> frame{};
     const size_t leds = std::min(ledButtons_.size(), kFrameBytes / 3);
-    const bool paint = PictureDue();
     for (size_t i = 0; i < leds; ++i) {
         const LedColour c = ledColours_.Get(i);
         if (paint) ShowLedOnButton(i, Rgb(c), c.brightness);
@@ -258,13 +288,11 @@ void CQelvanorUSBDevice::SendLightFrame() {
         frame[3 * i + 1] = static_cast<uint8_t>(c.green * c.brightness / 256);
         frame[3 * i + 2] = static_cast<uint8_t>(c.blue * c.brightness / 256);
     }
-    // Through a receiver the device runs its own effects; nothing is streamed.
-    if (commandPort_.OnReceiver()) return;
+    if (!stream) return;
     // After a failed stream the next frames wait 200 ms; the pump is not blocked.
-    const uint64_t now = context_.clock->NowMs();
-    if (now < streamPausedUntil_) return;
     if (commandPort_.StreamLightFrame(frame.data(), 3 * leds) != kResultOk) {
-        streamPausedUntil_ = now + kStreamPauseMs;
+        streamPausedUntil_ = context_.clock->NowMs() + kStreamPauseMs;
+        streamedGeneration_ = ~uint64_t{0};  // send it again once the pause is over
     }
 }
 
@@ -285,10 +313,23 @@ WorkerThread::StopResult CQelvanorUSBDevice::StopLightThread() {
     return lightThread_.Stop(kLightStopTimeoutMs);
 }
 
+void CQelvanorUSBDevice::ResumePumpIfChanged(uint64_t& seen, bool onLoopThread) {
+    const uint64_t generation = ledColours_.Generation();
+    if (generation == seen) return;
+    seen = generation;
+    if (!pumpResting_.exchange(false) || !pumpResume_) return;
+    if (onLoopThread) {
+        pumpResume_();
+    } else {
+        context_.loop->Post(pumpResume_);
+    }
+}
+
 void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
     Clock& clock = *context_.clock;
     uint32_t count = 0;
     uint64_t lastTick = clock.NowMs();
+    uint64_t seen = ledColours_.Generation();
     for (;;) {
         int waitMs = 1;
         if (!commandPort_.IsOpen()) {
@@ -303,6 +344,7 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
             lastTick += 2 * ticks;
             waitMs = std::max(1, LightPass(count, now - lastTick));
         }
+        ResumePumpIfChanged(seen, false);
         if (Event::WaitAny({&stop, &lightWake_}, waitMs) == 0) break;
     }
     DebugOutput::Write(LightThreadExitText());

@@ -212,6 +212,12 @@ public:
     // Cuts the light thread's wait short, so a change of the live lighting
     // shows at once however long the last pass let the thread sleep.
     void WakeLightThread() { lightWake_.Set(); }
+
+    // The frame pump rests while the LEDs do not change: once it rests, the
+    // first change (made by the light thread or on the user-interface thread)
+    // calls `resume` on the user-interface thread, once.
+    void SetFramePumpResume(std::function<void()> resume) { pumpResume_ = std::move(resume); }
+    void RestFramePump() { pumpResting_ = true; }
     bool LightThreadRunning() const { return lightThread_.IsRunning(); }
     // Stops every thread of the object; the subclass destructor calls it.
     void StopThreads();
@@ -255,9 +261,14 @@ protected:
     // Shows an LED's colour and level on its button when they differ from
     // what the button shows (a button repaints only then).
     void ShowLedOnButton(size_t led, uint32_t rgb, int level);
-    // True at most once every 33 ms: the picture follows the effect at 30
-    // frames a second while frames still go to the device on every pump.
-    bool PictureDue();
+    // Whether the picture should be brought up to date now: the LEDs (or how
+    // they are shown, `look`) changed since it was last painted, the picture
+    // is on show, and 33 ms passed since the last painting (the picture
+    // follows at 30 frames a second). Marks it painted.
+    bool PictureDue(uint64_t generation, int look = 0);
+    // Whether a frame should go to the device: the LEDs changed since the last
+    // stream, or a second passed (a device that missed a frame catches up).
+    bool StreamDue(uint64_t generation);
     // Binds "DeviceKeyButton" children of a container: names "key_N" and user
     // data "light_N"; LED buttons show white.
     void BindKeyButtons(UiControl* container, bool nameBindsLeds);
@@ -281,6 +292,10 @@ protected:
     uint64_t streamPausedUntil_ = 0;
     std::vector<uint32_t> shownLights_;  // level << 24 | rgb shown by each LED button
     uint64_t lastPictureMs_ = 0;
+    uint64_t paintedGeneration_ = ~uint64_t{0};
+    int paintedLook_ = 0;
+    uint64_t streamedGeneration_ = ~uint64_t{0};
+    uint64_t lastStreamMs_ = 0;
 
     std::unique_ptr<CBasicProfiledata> profileData_;
     std::unique_ptr<CDeviceProfileUI> profilePage_;
@@ -315,6 +330,10 @@ private:
     CommandPort notificationPort_;
     std::atomic<bool> receiverNotificationOpen_{false};
     Event lightWake_{Event::Kind::AutoReset};
+    std::function<void()> pumpResume_;
+    std::atomic<bool> pumpResting_{false};
+    // Resumes a resting frame pump when the LEDs changed since `seen`.
+    void ResumePumpIfChanged(uint64_t& seen, bool onLoopThread);
     WorkerThread lightThread_;
     WorkerThread notificationThreads_[2];
 };

@@ -530,6 +530,8 @@ void DeviceManager::SelectTabEntry(Entry& entry) {
         }
     }
     tab.Select(true);
+    // The panel comes into view: bring its picture up to date now.
+    if (tab.Device() && tab.Device()->Port().IsOpen()) tab.StartFramePump();
 }
 
 void DeviceManager::ShowTab(int option, bool visible, bool select) {

@@ -32,6 +32,7 @@ public:
         words_ = count ? std::make_unique<std::atomic<uint32_t>[]>(count) : nullptr;
         for (size_t i = 0; i < count; ++i)
             words_[i].store(0, std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
     }
     size_t size() const { return count_; }
 
@@ -43,19 +44,26 @@ public:
     }
     void Set(size_t i, const LedColour& c) {
         if (i >= count_) return;
-        words_[i].store(static_cast<uint32_t>(c.red) | static_cast<uint32_t>(c.green) << 8 |
-                            static_cast<uint32_t>(c.blue) << 16 |
-                            static_cast<uint32_t>(c.brightness) << 24,
-                        std::memory_order_relaxed);
+        const uint32_t word = static_cast<uint32_t>(c.red) | static_cast<uint32_t>(c.green) << 8 |
+                              static_cast<uint32_t>(c.blue) << 16 |
+                              static_cast<uint32_t>(c.brightness) << 24;
+        if (words_[i].exchange(word, std::memory_order_relaxed) != word) {
+            generation_.fetch_add(1, std::memory_order_release);
+        }
     }
     void Clear() {
         for (size_t i = 0; i < count_; ++i)
             words_[i].store(0, std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
     }
+    // Changes whenever a record changes: a reader that saw this generation
+    // before has nothing new to show.
+    uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
 
 private:
     size_t count_ = 0;
     std::unique_ptr<std::atomic<uint32_t>[]> words_;
+    std::atomic<uint64_t> generation_{0};
 };
 
 // A device's live LightInfo, safe to read on the light thread while the

@@ -51,6 +51,12 @@ bool ManualMessageLoop::HasTimer(const void* owner, int id) const {
     return timers_.count({owner, id}) != 0;
 }
 
+int ManualMessageLoop::TimerPeriod(const void* owner, int id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = timers_.find({owner, id});
+    return it == timers_.end() ? 0 : it->second.period;
+}
+
 bool ManualMessageLoop::IsLoopThread() const {
     return std::this_thread::get_id() == loopThread_;
 }
@@ -71,14 +77,13 @@ int ManualMessageLoop::RunPending() {
 }
 
 bool ManualMessageLoop::RunUntil(const std::function<bool()>& pred, int timeoutMs) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         RunPending();
         if (pred()) return true;
         std::unique_lock<std::mutex> lock(mutex_);
-        if (tasks_.empty() &&
-            queued_.wait_until(lock, deadline) == std::cv_status::timeout && tasks_.empty()) {
+        if (tasks_.empty() && queued_.wait_until(lock, deadline) == std::cv_status::timeout &&
+            tasks_.empty()) {
             lock.unlock();
             RunPending();
             return pred();

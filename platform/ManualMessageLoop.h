@@ -37,6 +37,8 @@ public:
     // them, until pred() holds. Returns pred().
     bool RunUntil(const std::function<bool()>& pred, int timeoutMs = 2000);
     void AdvanceBy(int64_t ms);
+    // The period a timer was armed with; 0 when it is not armed.
+    int TimerPeriod(const void* owner, int id) const;
     ManualClock& GetClock() { return clock_; }
 
 private:

@@ -89,6 +89,19 @@ TEST_F(BaseFixture, AFrameIsComposedAtBrightnessAndStreamedOnlyOnTheCable) {
     EXPECT_EQ(led0->lightColour_, 0xC86432u);
     EXPECT_EQ(led0->lightLevel_, 128);
 
+    // A steady picture is not sent again until a second has passed; a change
+    // goes out with the next pump.
+    EXPECT_EQ(sim.Mouse().FrameCount(), 1u);
+    device.SendLightFrame();
+    EXPECT_EQ(sim.Mouse().FrameCount(), 1u);
+    clock.Advance(1000);
+    device.SendLightFrame();
+    EXPECT_EQ(sim.Mouse().FrameCount(), 2u);
+    device.SetLedColour(1, {10, 20, 30, 255});
+    device.SendLightFrame();
+    EXPECT_EQ(sim.Mouse().FrameCount(), 3u);
+
+    device.SetLedColour(2, {1, 2, 3, 255});
     const uint64_t before = sim.Mouse().FrameCount();
     port.SetTransport(2);
     device.SendLightFrame();

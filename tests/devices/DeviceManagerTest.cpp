@@ -239,6 +239,23 @@ TEST(DeviceManager, EveryModelFolderGetsItsProfileListAndAProfileThatParses) {
     }
 }
 
+TEST(DeviceManager, TheFramePumpRestsWhileTheLightsStandStillAndWakesOnAChange) {
+    DeviceWorld world;
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    world.Scan();
+    world.Advance(500);  // connected: the pump runs every 5 ms
+    CQelvanorUSBDevice* pad = world.manager->MousePads()[0];
+    CDeviceOptionUI* tab = world.TabOf(pad);
+    EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 5);
+    world.Advance(200);  // nothing changes: it rests
+    EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 1000);
+    const uint64_t frames = world.sim.MousePad().FrameCount();
+    pad->SetLedColour(3, {9, 9, 9, 255});
+    EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 5);
+    world.Advance(5);
+    EXPECT_EQ(world.sim.MousePad().FrameCount(), frames + 1) << "the change goes out at once";
+}
+
 TEST(DeviceManager, AnArrivalBringsTheWindowToTheFront) {
     DeviceWorld world;
     world.sim.MousePad().Plug(SimTransport::Cable);
