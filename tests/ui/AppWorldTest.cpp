@@ -139,6 +139,12 @@ TEST_F(AppWorld, LightingChosenOnThePageIsStoredSentAndAnimated) {
     auto* modes = Widget<QComboBox>("light_combo_modeSelect", keyboard->Panel());
     ASSERT_NE(modes, nullptr);
     ASSERT_GT(modes->count(), 5);
+    // The page shows the keyboard's live setting: one direction is chosen.
+    auto* left = Widget<QAbstractButton>("deng_FXL_check", keyboard->Panel());
+    auto* right = Widget<QAbstractButton>("deng_FXR_check", keyboard->Panel());
+    ASSERT_TRUE(left && right);
+    EXPECT_NE(left->isChecked(), right->isChecked());
+    EXPECT_EQ(left->isChecked(), keyboard->LightParameters().Fx != 0);
     modes->setCurrentIndex(5);
     EXPECT_EQ(StoredLight(keyboard)["SelectItem"].asInt(), 5);
     EXPECT_EQ(KeyboardParameters()[1], keyboard->Names().ModeCode(5));
