@@ -68,8 +68,8 @@ HidrawDevice::~HidrawDevice() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-HidrawDevice::Wait HidrawDevice::WaitFor(short events, int wakeFd, Event& abort, int timeoutMs,
-                                         long long deadlineMs) {
+std::optional<HidIoStatus> HidrawDevice::WaitFor(short events, int wakeFd, Event& abort,
+                                                 int timeoutMs, long long deadlineMs) {
     for (;;) {
         int wait = -1;
         if (timeoutMs >= 0) {
@@ -80,15 +80,15 @@ HidrawDevice::Wait HidrawDevice::WaitFor(short events, int wakeFd, Event& abort,
         const int ready = ::poll(fds, 2, wait);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            return Wait::Failed;
+            return HidIoStatus::Failed;
         }
-        if (ready == 0) return Wait::TimedOut;
+        if (ready == 0) return HidIoStatus::TimedOut;
         if (fds[1].revents & POLLIN) {
             Drain(wakeFd);
-            if (abort.TryConsume()) return Wait::Aborted;
+            if (abort.TryConsume()) return HidIoStatus::Aborted;
         }
-        if (fds[0].revents & events) return Wait::Ready;
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return Wait::Failed;
+        if (fds[0].revents & events) return std::nullopt;
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return HidIoStatus::Failed;
     }
 }
 
@@ -100,16 +100,7 @@ HidIoStatus HidrawDevice::Read(uint8_t* buffer, size_t length, int timeoutMs, Ev
     if (abort.TryConsume()) return HidIoStatus::Aborted;
     const long long deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
-        switch (WaitFor(POLLIN, readWake_, abort, timeoutMs, deadline)) {
-            case Wait::Ready:
-                break;
-            case Wait::TimedOut:
-                return HidIoStatus::TimedOut;
-            case Wait::Aborted:
-                return HidIoStatus::Aborted;
-            case Wait::Failed:
-                return HidIoStatus::Failed;
-        }
+        if (auto ended = WaitFor(POLLIN, readWake_, abort, timeoutMs, deadline)) return *ended;
         const ssize_t n = ::read(fd_, raw_.data(), raw_.size());
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) return HidIoStatus::Failed;  // the node went away
@@ -129,16 +120,7 @@ HidIoStatus HidrawDevice::Write(const uint8_t* report, size_t length, int timeou
     if (abort.TryConsume()) return HidIoStatus::Aborted;
     const long long deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
-        switch (WaitFor(POLLOUT, writeWake_, abort, timeoutMs, deadline)) {
-            case Wait::Ready:
-                break;
-            case Wait::TimedOut:
-                return HidIoStatus::TimedOut;
-            case Wait::Aborted:
-                return HidIoStatus::Aborted;
-            case Wait::Failed:
-                return HidIoStatus::Failed;
-        }
+        if (auto ended = WaitFor(POLLOUT, writeWake_, abort, timeoutMs, deadline)) return *ended;
         const ssize_t n = ::write(fd_, report, length);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n < 0) return HidIoStatus::Failed;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <vector>
 
 #include "device_link/HidBackend.h"
@@ -35,8 +37,10 @@ public:
 
 private:
     // Waits for `events` on the node, the abort's eventfd or the time-out.
-    enum class Wait { Ready, TimedOut, Aborted, Failed };
-    Wait WaitFor(short events, int wakeFd, Event& abort, int timeoutMs, long long deadlineMs);
+    // Waits until the node is ready for `events`: nothing then, else why the
+    // transfer ends (timed out, aborted, failed).
+    std::optional<HidIoStatus> WaitFor(short events, int wakeFd, Event& abort, int timeoutMs,
+                                       long long deadlineMs);
 
     int fd_;
     int readWake_;
