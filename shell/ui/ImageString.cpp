@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "shell/ui/ExposedParts.h"
 #include "shell/ui/ResourceManager.h"
 
 namespace omni {
@@ -115,17 +116,18 @@ namespace {
 // while its light changes, and rasterising an SVG or a bordered picture each
 // time costs far more than drawing the finished image.
 struct DrawnPicture {
+    struct AtSize {
+        QSizeF size;
+        qreal dpr = 1;
+        QImage image;
+    };
     ImageString image;
     std::shared_ptr<Picture> picture;
+    mutable std::vector<AtSize> drawn;  // a picture is drawn at a few sizes only
 };
 
 QHash<QString, DrawnPicture>& ParsedCache() {
     static QHash<QString, DrawnPicture> cache;
-    return cache;
-}
-
-QHash<QString, QImage>& DrawnCache() {
-    static QHash<QString, QImage> cache;
     return cache;
 }
 
@@ -141,12 +143,9 @@ const DrawnPicture* Parsed(const QString& imageString) {
     return &*cache.insert(imageString, std::move(parsed));
 }
 
-const QImage& Drawn(const QString& imageString, const DrawnPicture& parsed, const QSizeF& size,
-                    qreal dpr) {
-    const QString key =
-        imageString + QStringLiteral("|%1x%2@%3").arg(size.width()).arg(size.height()).arg(dpr);
-    auto& cache = DrawnCache();
-    if (auto it = cache.find(key); it != cache.end()) return *it;
+const QImage& Drawn(const DrawnPicture& parsed, const QSizeF& size, qreal dpr) {
+    for (const DrawnPicture::AtSize& at : parsed.drawn)
+        if (at.size == size && at.dpr == dpr) return at.image;
     QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -157,8 +156,33 @@ const QImage& Drawn(const QString& imageString, const DrawnPicture& parsed, cons
         DrawPicture(p, *parsed.picture, QRectF(QPointF(0, 0), size), parsed.image.source,
                     parsed.image.corner);
     }
-    if (cache.size() > 4096) cache.clear();
-    return *cache.insert(key, image);
+    if (parsed.drawn.size() >= 16) parsed.drawn.clear();
+    parsed.drawn.push_back({size, dpr, image});
+    return parsed.drawn.back().image;
+}
+
+// The picture's shape in one colour: each pixel keeps its coverage and takes
+// the colour. Done by hand into one reused image, because a key's light
+// changes colour on every frame of an animation.
+const QImage& Tinted(const QImage& shape, uint32_t rgb) {
+    static QImage tinted;
+    if (tinted.size() != shape.size() || tinted.format() != QImage::Format_ARGB32_Premultiplied)
+        tinted = QImage(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.setDevicePixelRatio(shape.devicePixelRatio());
+    // All four channels of the opaque colour scaled by the coverage at once.
+    const uint64_t colour = 0xFF000000u | (rgb & 0xFFFFFFu);
+    const uint64_t spread = (colour | (colour << 24)) & 0x00FF00FF00FF00FFull;
+    for (int y = 0; y < shape.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(tinted.scanLine(y));
+        for (int x = 0; x < shape.width(); ++x) {
+            uint64_t t = spread * qAlpha(in[x]);
+            t = (t + ((t >> 8) & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8;
+            t &= 0x00FF00FF00FF00FFull;
+            out[x] = static_cast<QRgb>(t | (t >> 24));
+        }
+    }
+    return tinted;
 }
 
 }  // namespace
@@ -214,7 +238,6 @@ QSize SkinImageSize(const QString& file) {
 void ClearImageCache() {
     Cache().clear();
     ParsedCache().clear();
-    DrawnCache().clear();
 }
 
 bool DrawImageString(QPainter& painter, const QRect& control, const QString& imageString,
@@ -227,52 +250,27 @@ bool DrawImageString(QPainter& painter, const QRect& control, const QString& ima
     if (target.isEmpty()) return false;
 
     const qreal dpr = painter.device()->devicePixelRatioF();
-    const QImage& drawn = Drawn(imageString, *parsed, target.size(), dpr);
-    painter.save();
-    // The finished image has the target's size, so it is blitted 1:1, and only
-    // the parts the repaint exposes: Qt hands blends of large images to worker
-    // threads, and keys repainting over a big background would otherwise wake
-    // them for the whole picture on every frame.
-    std::vector<QRectF> parts;
-    if (painter.hasClipping()) {
-        const QRegion exposed = painter.clipRegion();
-        if (exposed.rectCount() <= 256) {
-            for (const QRect& r : exposed) {
-                const QRectF part = QRectF(r).intersected(target);
-                if (!part.isEmpty()) parts.push_back(part);
-            }
-        } else {
-            parts.push_back(painter.clipBoundingRect().intersected(target));
-        }
-    } else {
-        parts.push_back(target);
-    }
+    const QImage& drawn = Drawn(*parsed, target.size(), dpr);
     const QImage* source = &drawn;
-    QImage tinted;
-    if (!light) {
-        painter.setOpacity(painter.opacity() * image.fade / 255.0);
-    } else {
-        // The picture's shape in the LED's colour, as strong as its level.
-        tinted = drawn.copy();
-        {
-            QPainter tp(&tinted);
-            tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tp.fillRect(QRectF(QPointF(0, 0), target.size()), QColor::fromRgb(light->rgb));
-        }
-        painter.setOpacity(painter.opacity() * qBound(0, light->level, 255) / 255.0 * image.fade /
-                           255.0);
-        source = &tinted;
+    qreal opacity = image.fade / 255.0;
+    if (light) {
+        source = &Tinted(drawn, light->rgb);
+        opacity *= qBound(0, light->level, 255) / 255.0;
     }
-    // Whole pixels at a point: anything else takes Qt's scaling path, which
-    // hands large images to worker threads.
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    // The finished image has the target's size, so it is blitted 1:1 at whole
+    // pixels (anything else takes Qt's scaling path), and only where the
+    // repaint exposes it.
     const QPoint origin = target.topLeft().toPoint();
-    for (const QRectF& part : parts) {
-        const QRect pixels = part.toAlignedRect().intersected(QRect(origin, drawn.size() / dpr));
-        if (pixels.isEmpty()) continue;
+    const QRect placed(origin, drawn.size() / dpr);
+    PaintExposedParts(painter, target.toAlignedRect(), [&](const QRect& part) {
+        const QRect pixels = part.intersected(placed);
+        if (pixels.isEmpty()) return;
         const QRect inImage = pixels.translated(-origin);
         painter.drawImage(pixels.topLeft(), *source,
                           QRect(inImage.topLeft() * dpr, inImage.size() * dpr));
-    }
+    });
     painter.restore();
     return true;
 }

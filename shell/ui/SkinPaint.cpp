@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "shell/ui/ExposedParts.h"
 #include "shell/ui/ImageString.h"
 #include "shell/ui/SkinColor.h"
 
@@ -34,7 +35,9 @@ void Background(QPainter& p, const QWidget* w) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(bk);
-        p.drawRoundedRect(QRectF(w->rect()), round, round);
+        PaintExposedParts(p, w->rect(), [&](const QRect&) {
+            p.drawRoundedRect(QRectF(w->rect()), round, round);
+        });
         p.restore();
     }
     DrawImageString(p, w->rect(), Prop(w, "bkimage"));

@@ -32,7 +32,7 @@ void CDeviceKeyButtonUI::PaintLight(QPainter& p) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const ImageLight light{lightColour_, lightLevel_};
-    if (!DrawImageString(p, rect(), property("lightimage").toString(), &light)) {
+    if (!DrawImageString(p, rect(), lightImage_, &light)) {
         // No picture of the key's shape: a rounded glow that fills the key.
         QColor colour = QColor::fromRgb(lightColour_);
         const qreal strength = qBound(0, lightLevel_, 255) / 255.0;
@@ -80,6 +80,7 @@ bool CDeviceKeyButtonUI::event(QEvent* e) {
 }
 
 void CDeviceKeyButtonUI::RenderLayers() {
+    lightImage_ = property("lightimage").toString();
     const qreal dpr = devicePixelRatioF();
     QStyleOptionButton opt;
     initStyleOption(&opt);
@@ -110,22 +111,17 @@ void CDeviceKeyButtonUI::RenderLayers() {
     }
 }
 
+CDeviceKeyButtonUI::LayerState CDeviceKeyButtonUI::CurrentLayerState() const {
+    const int flags = (isDown() ? 1 : 0) | (underMouse() ? 2 : 0) | (isChecked() ? 4 : 0) |
+                      (isEnabled() ? 8 : 0) | (hasFocus() ? 16 : 0) | (keySetHidden_ ? 32 : 0);
+    return {size(), devicePixelRatioF(), flags, generation_, text()};
+}
+
 void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
-    const QString state = QStringLiteral("%1x%2@%3 %4%5%6%7%8%9 g%10 ")
-                              .arg(width())
-                              .arg(height())
-                              .arg(devicePixelRatioF())
-                              .arg(isDown())
-                              .arg(underMouse())
-                              .arg(isChecked())
-                              .arg(isEnabled())
-                              .arg(hasFocus())
-                              .arg(keySetHidden_)
-                              .arg(generation_) +
-                          text();
-    if (state != layersFor_) {
+    LayerState state = CurrentLayerState();
+    if (!(state == layersFor_)) {
         RenderLayers();
-        layersFor_ = state;
+        layersFor_ = std::move(state);
     }
     QPainter p(this);
     p.drawImage(QPoint(0, 0), under_);

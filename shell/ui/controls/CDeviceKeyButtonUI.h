@@ -51,10 +51,22 @@ private:
     void PaintKeySetMark(QPainter& painter);
     void RenderLayers();
 
-    QImage under_;        // bevel, background and status image
-    QImage over_;         // assignment mark, label and fore image
-    QString layersFor_;   // the state the layers were drawn for
-    int generation_ = 0;  // bumped by property and style changes
+    // What the layers depend on; they are drawn again when it changes.
+    struct LayerState {
+        QSize size;
+        qreal dpr = 0;
+        int flags = -1;      // down, hot, checked, enabled, focus, mark hidden
+        int generation = 0;  // bumped by property and style changes
+        QString text;
+        bool operator==(const LayerState&) const = default;
+    };
+    LayerState CurrentLayerState() const;
+
+    QImage under_;  // bevel, background and status image
+    QImage over_;   // assignment mark, label and fore image
+    LayerState layersFor_;
+    QString lightImage_;  // read with the layers
+    int generation_ = 0;
     uint32_t lightColour_ = 255;
     int lightLevel_ = 200;
     bool lightOn_ = false;
