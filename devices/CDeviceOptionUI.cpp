@@ -49,6 +49,7 @@ CDeviceOptionUI::CDeviceOptionUI(UiControl* root, const DeviceContext& context)
 
 CDeviceOptionUI::~CDeviceOptionUI() {
     KillTimers();
+    if (device_) device_->SetFramePumpResume(nullptr);  // the device may outlive this tab
 }
 
 void CDeviceOptionUI::SetDeviceType(int type, int variant) {

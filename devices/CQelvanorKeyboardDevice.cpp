@@ -306,7 +306,7 @@ void CQelvanorKeyboardDevice::OnNotification(uint16_t code, bool receiverSide) {
             const auto profile = static_cast<uint8_t>(low & 0x0F);
             const int notified = (code >> 8) == 0x11 ? low >> 4 : -1;
             // Controls and the parameter copy belong to the user-interface thread.
-            context_.loop->Post([this, profile, notified] { ProfileNotified(profile, notified); });
+            PostToLoop([this, profile, notified] { ProfileNotified(profile, notified); });
             break;
         }
         default:

@@ -317,12 +317,22 @@ void CQelvanorUSBDevice::ResumePumpIfChanged(uint64_t& seen, bool onLoopThread) 
     const uint64_t generation = ledColours_.Generation();
     if (generation == seen) return;
     seen = generation;
-    if (!pumpResting_.exchange(false) || !pumpResume_) return;
+    if (!pumpResting_.exchange(false)) return;
+    // The resume belongs to the loop thread, which may have changed it.
+    auto resume = [this] {
+        if (pumpResume_) pumpResume_();
+    };
     if (onLoopThread) {
-        pumpResume_();
+        resume();
     } else {
-        context_.loop->Post(pumpResume_);
+        PostToLoop(resume);
     }
+}
+
+void CQelvanorUSBDevice::PostToLoop(std::function<void()> task) {
+    context_.loop->Post([alive = std::weak_ptr<int>(alive_), task = std::move(task)] {
+        if (!alive.expired()) task();
+    });
 }
 
 void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
@@ -433,7 +443,7 @@ void CQelvanorUSBDevice::OnNotification(uint16_t code, bool /*receiverSide*/) {
 
 void CQelvanorUSBDevice::RequestResync() {
     const int delay = ResyncDelayMs();
-    context_.loop->Post([this, delay] {
+    PostToLoop([this, delay] {
         if (optionTab_) {
             optionTab_->StartResyncTimer(delay);
             return;

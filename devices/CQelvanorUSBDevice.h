@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -250,6 +252,8 @@ protected:
     virtual const char* MacroListFile() const { return "macro.config"; }
     // Asks the user-interface thread to run OnResync after ResyncDelayMs().
     void RequestResync();
+    // Runs a task on the loop thread unless this object is gone by then.
+    void PostToLoop(std::function<void()> task);
     // Binds the panel's "DeviceProfileItem": the profile list of the model
     // folder, its current profile becoming the profile base name.
     void BindProfilePage();
@@ -331,6 +335,7 @@ private:
     std::atomic<bool> receiverNotificationOpen_{false};
     Event lightWake_{Event::Kind::AutoReset};
     std::function<void()> pumpResume_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // watched by posted tasks
     std::atomic<bool> pumpResting_{false};
     // Resumes a resting frame pump when the LEDs changed since `seen`.
     void ResumePumpIfChanged(uint64_t& seen, bool onLoopThread);

@@ -91,6 +91,12 @@ bool ManualMessageLoop::RunUntil(const std::function<bool()>& pred, int timeoutM
     }
 }
 
+bool ManualMessageLoop::WaitUntilQueued(int timeoutMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return queued_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [this] { return !tasks_.empty(); });
+}
+
 void ManualMessageLoop::AdvanceBy(int64_t ms) {
     const uint64_t target = clock_.NowMs() + static_cast<uint64_t>(ms < 0 ? 0 : ms);
     RunPending();

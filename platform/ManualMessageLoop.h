@@ -36,6 +36,8 @@ public:
     // Waits (really) up to timeoutMs for tasks from other threads, running
     // them, until pred() holds. Returns pred().
     bool RunUntil(const std::function<bool()>& pred, int timeoutMs = 2000);
+    // Waits (really) up to timeoutMs until a task is queued, running nothing.
+    bool WaitUntilQueued(int timeoutMs = 2000);
     void AdvanceBy(int64_t ms);
     // The period a timer was armed with; 0 when it is not armed.
     int TimerPeriod(const void* owner, int id) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "devices/CDeviceOptionUI.h"
 #include "devices/DeviceMessages.h"
 #include "profiles/JsonFile.h"
@@ -254,6 +256,24 @@ TEST(DeviceManager, TheFramePumpRestsWhileTheLightsStandStillAndWakesOnAChange) 
     EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 5);
     world.Advance(5);
     EXPECT_EQ(world.sim.MousePad().FrameCount(), frames + 1) << "the change goes out at once";
+}
+
+TEST(DeviceManager, AWakeUpPostedForThePumpIsDroppedWhenTheDevicesAreGone) {
+    DeviceWorld world;
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    world.Scan();
+    world.Advance(700);  // connected, and the pump rests
+    CQelvanorUSBDevice* pad = world.manager->MousePads()[0];
+    ASSERT_EQ(world.loop.TimerPeriod(world.TabOf(pad), CDeviceOptionUI::kFramePump), 1000);
+    // A change made off the loop thread: the light thread sees it and posts
+    // the pump's wake-up...
+    std::thread([pad] { pad->SetLedColour(3, {9, 9, 9, 255}); }).join();
+    ASSERT_TRUE(world.loop.WaitUntilQueued());
+    // ...which the loop gets to only after the window tore the devices down.
+    const CDeviceOptionUI* tab = world.TabOf(pad);
+    world.manager.reset();
+    EXPECT_EQ(world.loop.RunPending(), 1);
+    EXPECT_FALSE(world.loop.HasTimer(tab, CDeviceOptionUI::kFramePump)) << "armed for a dead tab";
 }
 
 TEST(DeviceManager, AnArrivalBringsTheWindowToTheFront) {
