@@ -339,7 +339,7 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
     Clock& clock = *context_.clock;
     uint32_t count = 0;
     uint64_t lastTick = clock.NowMs();
-    uint64_t seen = ledColours_.Generation();
+    uint64_t seen = 0;  // what changed before this thread ran counts as a change
     for (;;) {
         int waitMs = 1;
         if (!commandPort_.IsOpen()) {

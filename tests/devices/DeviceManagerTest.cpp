@@ -264,13 +264,17 @@ TEST(DeviceManager, AWakeUpPostedForThePumpIsDroppedWhenTheDevicesAreGone) {
     world.Scan();
     world.Advance(700);  // connected, and the pump rests
     CQelvanorUSBDevice* pad = world.manager->MousePads()[0];
-    ASSERT_EQ(world.loop.TimerPeriod(world.TabOf(pad), CDeviceOptionUI::kFramePump), 1000);
+    const CDeviceOptionUI* tab = world.TabOf(pad);
+    // The light thread, starting in its own time, may wake the pump once more
+    // for the colours the connection set; let it rest again.
+    for (int i = 0; i < 50 && world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump) != 1000; ++i)
+        world.Advance(200);
+    ASSERT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 1000);
     // A change made off the loop thread: the light thread sees it and posts
     // the pump's wake-up...
     std::thread([pad] { pad->SetLedColour(3, {9, 9, 9, 255}); }).join();
     ASSERT_TRUE(world.loop.WaitUntilQueued());
     // ...which the loop gets to only after the window tore the devices down.
-    const CDeviceOptionUI* tab = world.TabOf(pad);
     world.manager.reset();
     EXPECT_EQ(world.loop.RunPending(), 1);
     EXPECT_FALSE(world.loop.HasTimer(tab, CDeviceOptionUI::kFramePump)) << "armed for a dead tab";
