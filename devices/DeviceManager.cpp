@@ -184,8 +184,7 @@ DeviceRecord DeviceManager::IdentityRecordOf(size_t slot) const {
         for (size_t i = 0; i < slots_.size(); ++i) {
             const DeviceRecord r = slots_.Get(i);
             if (SameProduct(r, record) && r.LinkKind == kControlLink) {
-                record = r;
-                if (IsReceiverType(r.DeviceType) && r.HasTwin) record = slots_.Get(r.TwinIndex);
+                record = ControlIdentity(r);
                 break;
             }
         }
@@ -228,6 +227,11 @@ bool DeviceManager::TwinBound(size_t slot) const {
     if (!record.HasTwin) return false;
     const DeviceRecord twin = slots_.Get(record.TwinIndex);
     return twin.TwinIndex == slot && twin.Bound && !twin.Path.empty();
+}
+
+DeviceRecord DeviceManager::ControlIdentity(const DeviceRecord& record) const {
+    return IsReceiverType(record.DeviceType) && record.HasTwin ? slots_.Get(record.TwinIndex)
+                                                               : record;
 }
 
 DeviceRecord DeviceManager::TwinOrSelf(size_t slot) const {
@@ -317,8 +321,7 @@ void DeviceManager::ConnectKeyboardOrMouse(size_t slot) {
         if (!IsReceiverType(type)) TransportSwitch(slot);
         return;
     }
-    const DeviceRecord identity =
-        IsReceiverType(type) && record.HasTwin ? slots_.Get(record.TwinIndex) : record;
+    const DeviceRecord identity = ControlIdentity(record);
     CQelvanorUSBDevice* device = FindInList(type, identity);
     if (!device) return;
     CommandPort& port = device->Port();
@@ -420,9 +423,7 @@ void DeviceManager::OnDeviceLost(size_t slot) {
             if (!IsReceiverType(type)) TransportSwitch(slot);
             return;
         }
-        const DeviceRecord identity =
-            IsReceiverType(type) && record.HasTwin ? slots_.Get(record.TwinIndex) : record;
-        CQelvanorUSBDevice* device = FindInList(type, identity);
+        CQelvanorUSBDevice* device = FindInList(type, ControlIdentity(record));
         if (!device) return;
         CommandPort& port = device->Port();
         {

@@ -96,6 +96,8 @@ private:
     CQelvanorUSBDevice* FindThroughTabs(const DeviceRecord& a, const DeviceRecord& b) const;
     bool TwinBound(size_t slot) const;
     DeviceRecord TwinOrSelf(size_t slot) const;
+    // A receiver bound beside its cable twin is known by the cable's identity.
+    DeviceRecord ControlIdentity(const DeviceRecord& record) const;
     void ConnectKeyboardOrMouse(size_t slot);
     void ConnectPadOrHeadset(size_t slot);
     void TransportSwitch(size_t slot);
