@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/DebugOutput.h"
@@ -37,14 +36,6 @@ void Dump(const char* title, const Packet& packet) {
     DebugOutput::Write(title);
     DumpHalf(packet.data());
     DumpHalf(packet.data() + 32);
-}
-
-// The answer's status byte decides a successful exchange.
-int MapStatus(int result, const Packet& answer) {
-    if (result != kResultOk) return result;
-    if (answer[7] == kStatusFF) return kResultStatusFF;
-    if (answer[7] == kStatusFE) return kResultStatusFE;
-    return kResultOk;
 }
 
 Packet Request(uint8_t command, size_t length, uint32_t offset) {
@@ -156,33 +147,33 @@ int CommandPort::Transfer(uint8_t command, const uint8_t* data, uint8_t* out, si
         }
         Packet request = Request(command, length, base + static_cast<uint32_t>(position));
         if (data) std::memcpy(request.data() + 8, data + position, length);
-        SetChecksum(request.data());
         Packet answer{};
-        int result;
-        {
-            std::unique_lock<std::mutex> held =
-                lock ? std::unique_lock<std::mutex>(*lock) : std::unique_lock<std::mutex>();
-            result =
-                stream ? ExchangeQuiet(request.data(), request.size(), answer.data(), answer.size())
-                       : Exchange(request.data(), request.size(), answer.data(), answer.size());
-        }
-        result = MapStatus(result, answer);
+        const int result = SendPacket(request.data(), answer.data(), lock, stream);
         if (result != kResultOk) return result;
         if (out) std::memcpy(out + position, answer.data() + 8, length);
     }
     return kResultOk;
 }
 
-int CommandPort::SendEmpty(uint8_t command) {
-    Packet request = Request(command, 0, 0);
-    SetChecksum(request.data());
-    Packet answer{};
+int CommandPort::SendPacket(uint8_t* request, uint8_t* answer, std::mutex* lock, bool quiet) {
+    SetChecksum(request);
     int result;
     {
-        std::lock_guard<std::mutex> held(commandLock_);
-        result = Exchange(request.data(), request.size(), answer.data(), answer.size());
+        std::unique_lock<std::mutex> held =
+            lock ? std::unique_lock<std::mutex>(*lock) : std::unique_lock<std::mutex>();
+        result = quiet ? ExchangeQuiet(request, kPacketSize, answer, kPacketSize)
+                       : Exchange(request, kPacketSize, answer, kPacketSize);
     }
-    return MapStatus(result, answer);
+    if (result != kResultOk) return result;
+    if (answer[7] == kStatusFF) return kResultStatusFF;
+    if (answer[7] == kStatusFE) return kResultStatusFE;
+    return kResultOk;
+}
+
+int CommandPort::SendEmpty(uint8_t command) {
+    Packet request = Request(command, 0, 0);
+    Packet answer{};
+    return SendPacket(request.data(), answer.data(), &commandLock_, false);
 }
 
 int CommandPort::BeginConfig() {
@@ -247,14 +238,8 @@ int CommandPort::WriteShootData(const uint8_t* data, size_t count) {
 int CommandPort::ReadStatus(uint8_t* out, size_t count, uint16_t offset) {
     if (count > kMaxPayload) return kResultRefused;  // more than one answer holds
     Packet request = Request(kCmdReadStatus, count, offset);
-    SetChecksum(request.data());
     Packet answer{};
-    int result;
-    {
-        std::lock_guard<std::mutex> held(commandLock_);
-        result = Exchange(request.data(), request.size(), answer.data(), answer.size());
-    }
-    result = MapStatus(result, answer);
+    const int result = SendPacket(request.data(), answer.data(), &commandLock_, false);
     if (result == kResultOk) std::memcpy(out, answer.data() + 8, count);
     return result;
 }
@@ -271,14 +256,8 @@ int CommandPort::ResumeLighting() {
 bool CommandPort::QueryReceiverLink() {
     if (!receiver_) return true;
     Packet request = Request(kCmdQueryReceiverLink, 0, 0);
-    SetChecksum(request.data());
     Packet answer{};
-    int result;
-    {
-        std::lock_guard<std::mutex> held(commandLock_);
-        result = Exchange(request.data(), request.size(), answer.data(), answer.size());
-    }
-    return result == kResultOk && answer[7] != kStatusFF && answer[7] != kStatusFE &&
+    return SendPacket(request.data(), answer.data(), &commandLock_, false) == kResultOk &&
            answer[8] == kReceiverLinkUp;
 }
 

@@ -73,7 +73,6 @@ public:
     uint16_t TableSize() const { return tableSize_; }
     uint8_t MaxPayload() const { return maxPayload_; }
     bool OnReceiver() const { return receiver_; }
-    void SetOnReceiver(bool receiver) { receiver_ = receiver; }
     bool IsOpen() const { return open_; }
     void SetOpen(bool open) { open_ = open; }
     bool IsBusy() const { return busy_ > 0; }
@@ -116,6 +115,10 @@ private:
     int Transfer(uint8_t command, const uint8_t* data, uint8_t* out, size_t total, uint32_t base,
                  size_t chunk, std::mutex* lock, bool stream);
     int SendEmpty(uint8_t command);
+    // One packet of kPacketSize bytes out and its answer back: checksum, the
+    // exchange under `lock` (none when null), quiet for the light stream, and
+    // the answer's status as a result.
+    int SendPacket(uint8_t* request, uint8_t* answer, std::mutex* lock, bool quiet);
 
     Clock& clock_;
     std::atomic<uint16_t> tableSize_{512};

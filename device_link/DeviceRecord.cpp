@@ -108,6 +108,16 @@ bool DeviceRecordList::IsFree(size_t index) const {
     return index < slots_.size() && slots_[index].Bound == 0 && slots_[index].Path.empty();
 }
 
+std::optional<size_t> DeviceRecordList::FirstFree(
+    const std::function<bool(const DeviceRecord&)>& match) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const DeviceRecord& slot = slots_[i];
+        if (slot.Bound == 0 && slot.Path.empty() && (!match || match(slot))) return i;
+    }
+    return std::nullopt;
+}
+
 void DeviceRecordList::Bind(size_t index, const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (index >= slots_.size()) return;

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,10 @@ public:
     bool IsBound(size_t index) const;
     std::string PathOf(size_t index) const;
     bool IsFree(size_t index) const;
+    // The first free slot whose record matches, looked at under one lock
+    // (without a test, the first free slot at all).
+    std::optional<size_t> FirstFree(
+        const std::function<bool(const DeviceRecord&)>& match = {}) const;
 
     void Bind(size_t index, const std::string& path);
     void Free(size_t index);

@@ -1,7 +1,5 @@
 #include "device_link/DiscoveryThread.h"
 
-#include <algorithm>
-
 #include "platform/DebugOutput.h"
 
 namespace omni {
@@ -53,11 +51,7 @@ WorkerThread::StopResult DiscoveryThread::Stop(int timeoutMs) {
 }
 
 bool DiscoveryThread::RunPass(Event& stop) {
-    bool anyFree = false;
-    for (size_t i = 0; i < slots_.size() && !anyFree; ++i)
-        anyFree = slots_.IsFree(i);
-
-    if (anyFree) {
+    if (slots_.FirstFree()) {
         if (!probe_.Enumerate()) return false;
         while (std::optional<std::string> path = probe_.NextPath()) {
             DeviceRecord probe;
@@ -67,30 +61,21 @@ bool DiscoveryThread::RunPass(Event& stop) {
             probe.CollectionNumber = ParseCollectionNumber(*path);
 
             // Only a path that could fill a free slot is ever opened.
-            bool candidate = false;
-            for (size_t i = 0; i < slots_.size() && !candidate; ++i) {
-                candidate = slots_.IsFree(i) && SamePathFields(slots_.Get(i), probe);
-            }
-            if (!candidate || !probe_.Open(*path, true, false, true, false)) continue;
+            if (!slots_.FirstFree([&](const DeviceRecord& r) { return SamePathFields(r, probe); }))
+                continue;
+            if (!probe_.Open(*path, true, false, true, false)) continue;
 
             probe.VendorId = probe_.Attributes().VendorID;
             probe.ProductId = probe_.Attributes().ProductID;
             probe.UsagePage = probe_.Capabilities().UsagePage;
             probe.Usage = probe_.Capabilities().Usage;
 
-            const auto& table = SupportedInterfaces();
-            const auto row = std::find_if(table.begin(), table.end(), [&](const DeviceRecord& r) {
-                return SameInterface(r, probe);
-            });
-            if (row != table.end()) {
-                probe.DeviceType = row->DeviceType;
-                probe.LinkKind = row->LinkKind;
-                for (size_t i = 0; i < slots_.size(); ++i) {
-                    if (!slots_.IsFree(i) || !SameInterface(slots_.Get(i), probe)) continue;
-                    slots_.Bind(i, *path);
-                    loop_.Send([this, i] { sink_(WM_DEVICE_ARRIVED, i, 0); }, &stop);
-                    break;
-                }
+            // Each slot is its table row, so a free matching slot is a supported interface.
+            if (const auto slot = slots_.FirstFree(
+                    [&](const DeviceRecord& r) { return SameInterface(r, probe); })) {
+                const size_t i = *slot;
+                slots_.Bind(i, *path);
+                loop_.Send([this, i] { sink_(WM_DEVICE_ARRIVED, i, 0); }, &stop);
             }
             probe_.Close();
         }

@@ -6,7 +6,6 @@
 #include "device_link/DeviceRecord.h"
 #include "device_link/HidBackend.h"
 #include "device_link/HidChannel.h"
-#include "platform/Clock.h"
 #include "platform/MessageLoop.h"
 #include "platform/WorkerThread.h"
 

@@ -378,10 +378,9 @@ void DeviceManager::TransportSwitch(size_t slot) {
     }
     if (!opened) return;
     port.SetOpen(true);
-    port.SetOnReceiver(!wasOnReceiver);
+    port.SetTransport(wasOnReceiver ? 1 : 2);
     CDeviceOptionUI* tab = TabOfDevice(device);
     if (!wasOnReceiver) {
-        port.SetTransport(2);
         if (device->HasPowerIndicator()) {
             for (int tries = 1; !port.QueryReceiverLink(); ++tries) {
                 context_.clock->SleepMs(kReceiverQueryPauseMs);
@@ -396,7 +395,6 @@ void DeviceManager::TransportSwitch(size_t slot) {
             tab->StartFramePump();
         }
     } else {
-        port.SetTransport(1);
         if (tab) tab->StartConnectTimer();
         if (context_.sendToMainWindow) {
             context_.sendToMainWindow(WM_DEVICE_TAB_STATE,

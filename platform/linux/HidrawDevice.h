@@ -36,7 +36,6 @@ public:
     bool SetOutputReport(const uint8_t* report, size_t length) override;
 
 private:
-    // Waits for `events` on the node, the abort's eventfd or the time-out.
     // Waits until the node is ready for `events`: nothing then, else why the
     // transfer ends (timed out, aborted, failed).
     std::optional<HidIoStatus> WaitFor(short events, int wakeFd, Event& abort, int timeoutMs,

@@ -54,7 +54,6 @@ public:
     HidrawReportFilter(bool numbered, std::vector<uint8_t> inputReportIds);
 
     size_t Deliver(const uint8_t* raw, size_t rawLength, uint8_t* out, size_t outLength) const;
-    bool Numbered() const { return numbered_; }
 
 private:
     bool numbered_;
