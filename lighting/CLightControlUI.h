@@ -42,7 +42,6 @@ public:
     void SetAudioLightInfo(const MusicLightingRecord& record) override;
     MusicLightingRecord GetAudioLightInfo(bool takeColour) override;
 
-    int Kind() const { return kind_; }
     bool SameModeAllowed() const { return sameModeAllowed_; }
 
     // Mode and sub-modes: the combos' current indices, -1 without a control.
@@ -83,7 +82,6 @@ public:
     std::string GetLightAudioColor(int index);
     Argb AudioSwatchColour(int index);
     Argb AudioPaletteColour();
-    const MusicLightingRecord& AudioRecord() const { return audio_; }
 
     // Colour of three components.
     static Argb MakeColour(uint8_t red, uint8_t green, uint8_t blue) {

@@ -43,10 +43,8 @@ public:
     void SetProfilePath(const std::filesystem::path& path);
     const std::filesystem::path& GetProfilePath() const { return profilePath_; }
     void SetDefaultProfilePath(const std::filesystem::path& path);
-    const std::filesystem::path& GetDefaultProfilePath() const { return defaultProfilePath_; }
     // Negative indices and indices from kMaxRecordIndex up are ignored.
     void SetDeviceIndex(int index);
-    int GetDeviceIndex() const { return static_cast<int>(deviceIndex_); }
 
     // Loads the device node of the file at path; returns a copy of it.
     Json::Value LoadProfile(const std::filesystem::path& path);
@@ -88,8 +86,6 @@ public:
     void SetScratchKeyAssignments(const std::vector<KeyAssignment>& list);
 
     const Json::Value& DeviceNode() const { return node_; }
-    const Json::Value& ScratchNode() const { return scratchNode_; }
-    const Json::Value& LightConfig() const { return lightConfig_; }
 
 protected:
     // The device node for writing; a null or wrong-typed node becomes an object.

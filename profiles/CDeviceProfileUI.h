@@ -49,7 +49,6 @@ public:
 
     // 1 keyboard, 2 mouse, 3 mouse pad, 7 headset; decides the hidden tabs.
     void SetDeviceKind(int kind) { kind_ = kind; }
-    int GetDeviceKind() const { return kind_; }
     void SetProfilePaths(const std::filesystem::path& modelFolder,
                          const std::filesystem::path& factoryProfile);
 

@@ -39,7 +39,6 @@ public:
     static DataFolders FromEnvironment(const std::filesystem::path& programFolder,
                                        const EnvironmentReader& getEnv = {});
 
-    const std::filesystem::path& GetProgramFolder() const { return programFolder_; }
     std::filesystem::path GetDefaultDataFolder() const;
     std::filesystem::path GetUserDataRoot() const;
     std::filesystem::path GetModelDataFolder(std::string_view dataFolderName) const;

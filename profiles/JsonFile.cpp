@@ -33,7 +33,8 @@ const Json::Value& EmptyArray() {
 
 Json::Value ParseJson(std::string_view text) {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
+        static_cast<unsigned char>(text[1]) == 0xBB &&
+        static_cast<unsigned char>(text[2]) == 0xBF) {
         text.remove_prefix(3);
     }
     if (text.empty()) return Json::Value();
@@ -52,14 +53,15 @@ Json::Value ParseJson(std::string_view text) {
 Json::Value ReadJsonFile(const std::filesystem::path& path) {
     errno = 0;
     std::error_code ec;
-    FILE* file = std::filesystem::is_directory(path, ec) ? nullptr
-                                                         : std::fopen(path.string().c_str(), "rb");
+    FILE* file =
+        std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.string().c_str(), "rb");
     DebugOutput::Writef("readjsonFile 错误吗：：%d\n", file ? 0 : (errno ? errno : EISDIR));
     if (!file) return Json::Value();
     std::string text;
     char buffer[65536];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed || text.empty()) {
@@ -68,6 +70,8 @@ Json::Value ReadJsonFile(const std::filesystem::path& path) {
     }
     return ParseJson(text);
 }
+
+namespace {
 
 // The styled writer escapes every non-ASCII character; stored files hold the
 // text as UTF-8, so escapes of characters from U+0080 up are turned back.
@@ -103,6 +107,8 @@ bool ReadHex4(std::string_view text, size_t at, uint32_t& value) {
     }
     return true;
 }
+
+}  // namespace
 
 std::string FormatJson(const Json::Value& document) {
     Json::StyledWriter writer;
@@ -144,7 +150,8 @@ std::string FormatJson(const Json::Value& document) {
         out += styled[i + 1];
         ++i;
     }
-    while (out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0) out.resize(out.size() - 2);
+    while (out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0)
+        out.resize(out.size() - 2);
     out += "\r\n";
     return out;
 }
@@ -207,7 +214,9 @@ const Json::Value& Element(const Json::Value& node, Json::ArrayIndex index) {
     return node[index];
 }
 
-int64_t Number(const Json::Value& node, const char* key) { return Number(Member(node, key)); }
+int64_t Number(const Json::Value& node, const char* key) {
+    return Number(Member(node, key));
+}
 uint8_t U8(const Json::Value& node, const char* key) {
     return static_cast<uint8_t>(Number(node, key));
 }
@@ -217,7 +226,9 @@ uint16_t U16(const Json::Value& node, const char* key) {
 int32_t I32(const Json::Value& node, const char* key) {
     return static_cast<int32_t>(static_cast<uint32_t>(Number(node, key)));
 }
-uint8_t Flag(const Json::Value& node, const char* key) { return Number(node, key) != 0 ? 1 : 0; }
+uint8_t Flag(const Json::Value& node, const char* key) {
+    return Number(node, key) != 0 ? 1 : 0;
+}
 
 std::string String(const Json::Value& node, const char* key) {
     const Json::Value& v = Member(node, key);

@@ -5,7 +5,6 @@
 #include "devices/DeviceMessages.h"
 #include "devices/DeviceTables.h"
 #include "lighting/CLightControlUI.h"
-#include "platform/ControlName.h"
 #include "platform/DebugOutput.h"
 #include "platform/MsgBox.h"
 #include "platform/ipc/LocalMessageServer.h"

@@ -92,8 +92,6 @@ public:
 
     DeviceManager& Devices() { return *devices_; }
     DeviceRecordList& Slots() { return slots_; }
-    bool Awake() const { return awake_; }
-    bool LightControlEnabled() const { return lightControlEnabled_; }
     bool FirmwareGatePassed() const { return firmwareGatePassed_; }
     int WindowDpi() const { return windowDpi_; }
     uint32_t InstanceMessage() const { return instanceMessage_; }

@@ -59,7 +59,6 @@ public:
     // The number of actions that ran.
     int Dispatch(std::string_view type, const RouteHit& hit) const;
 
-    bool HasRoutes(std::string_view type) const { return routes_.count(type) != 0; }
 
 private:
     struct Route {

@@ -5,7 +5,6 @@
 
 #include "lighting/CLightControlUI.h"
 #include "lighting/LightPageActions.h"
-#include "platform/ControlName.h"
 #include "platform/DebugOutput.h"
 #include "platform/MsgBox.h"
 #include "shell/AppMessages.h"
