@@ -1,6 +1,10 @@
 #include "sim/SimKeyboard.h"
 
 #include <mutex>
+#include <optional>
+#include <utility>
+
+#include "sim/SimImage.h"
 
 namespace omni {
 namespace {
@@ -151,24 +155,8 @@ SimKeyboardSettings SimKeyboard::Settings(uint8_t profile) const {
 }
 
 std::vector<std::vector<std::array<uint8_t, 4>>> SimKeyboard::Macros() const {
-    const std::vector<uint8_t> memory = MacroMemory();
-    auto at16 = [&](size_t i) -> size_t {
-        return i + 1 < memory.size() ? size_t{memory[i]} | size_t{memory[i + 1]} << 8 : 0;
-    };
-    constexpr size_t kHeader = 16;
-    const size_t size = at16(2);
-    if (memory.size() < kHeader || at16(0) != 0x55AA || size > memory.size()) return {};
-    std::vector<std::vector<std::array<uint8_t, 4>>> macros(at16(4));
-    for (size_t m = 0; m < macros.size(); ++m) {
-        const size_t block = at16(kHeader + 2 * m);
-        const size_t count = at16(block);
-        if (block + 4 + 4 * count > size) return {};
-        for (size_t e = 0; e < count; ++e) {
-            const size_t at = block + 4 + 4 * e;
-            macros[m].push_back({memory[at], memory[at + 1], memory[at + 2], memory[at + 3]});
-        }
-    }
-    return macros;
+    std::optional<SimImage> image = SimImage::Decode(MacroMemory());
+    return image ? std::move(image->blocks) : std::vector<std::vector<std::array<uint8_t, 4>>>{};
 }
 
 void SimKeyboard::SetKeyCount(uint8_t keys) {

@@ -74,8 +74,12 @@ int SimProduct::AppearanceIndex(SimTransport transport) const {
     return -1;
 }
 
-bool SimProduct::HasTransport(SimTransport transport) const {
-    return AppearanceIndex(transport) >= 0;
+int SimProduct::CollectionOf(size_t appearance, SimCollectionRole role) const {
+    const auto& collections = appearances_[appearance].model->collections;
+    for (size_t c = 0; c < collections.size(); ++c) {
+        if (collections[c].role == role) return static_cast<int>(c);
+    }
+    return -1;
 }
 
 void SimProduct::Plug(SimTransport transport) {
@@ -108,24 +112,15 @@ std::vector<std::string> SimProduct::Paths(SimTransport transport) const {
 
 std::string SimProduct::ControlPath(SimTransport transport) const {
     const int a = AppearanceIndex(transport);
-    if (a < 0) return {};
-    const auto& collections = appearances_[a].model->collections;
-    for (size_t c = 0; c < collections.size(); ++c) {
-        if (collections[c].role == SimCollectionRole::Control) return appearances_[a].paths[c];
-    }
-    return {};
+    const int c = a < 0 ? -1 : CollectionOf(static_cast<size_t>(a), SimCollectionRole::Control);
+    return c < 0 ? std::string{} : appearances_[a].paths[c];
 }
 
 std::string SimProduct::NotificationPath(SimTransport transport) const {
     const int a = AppearanceIndex(transport);
-    if (a < 0) return {};
-    const auto& collections = appearances_[a].model->collections;
-    for (size_t c = 0; c < collections.size(); ++c) {
-        if (collections[c].role == SimCollectionRole::Notification) {
-            return appearances_[a].paths[c];
-        }
-    }
-    return {};
+    const int c =
+        a < 0 ? -1 : CollectionOf(static_cast<size_t>(a), SimCollectionRole::Notification);
+    return c < 0 ? std::string{} : appearances_[a].paths[c];
 }
 
 void SimProduct::SetLinkUp(bool up) {
@@ -179,16 +174,13 @@ bool SimProduct::Notify(uint16_t code, SimTransport transport) {
 bool SimProduct::NotifyLocked(uint16_t code, int a) {
     if (a < 0 || !appearances_[a].plugged) return false;
     if (appearances_[a].model->transport == SimTransport::Receiver && !linkUp_) return false;
-    const auto& collections = appearances_[a].model->collections;
-    for (size_t c = 0; c < collections.size(); ++c) {
-        if (collections[c].role != SimCollectionRole::Notification) continue;
-        const uint8_t report[] = {kSimNotificationReportId, static_cast<uint8_t>(code & 0xFF),
-                                  static_cast<uint8_t>(code >> 8)};
-        DeliverLocked(static_cast<size_t>(a), c, report, sizeof report,
-                      std::chrono::steady_clock::now());
-        return true;
-    }
-    return false;
+    const int c = CollectionOf(static_cast<size_t>(a), SimCollectionRole::Notification);
+    if (c < 0) return false;
+    const uint8_t report[] = {kSimNotificationReportId, static_cast<uint8_t>(code & 0xFF),
+                              static_cast<uint8_t>(code >> 8)};
+    DeliverLocked(static_cast<size_t>(a), static_cast<size_t>(c), report, sizeof report,
+                  std::chrono::steady_clock::now());
+    return true;
 }
 
 std::vector<uint8_t> SimProduct::Memory(SimRegion region) const {

@@ -52,7 +52,6 @@ public:
     SimProductKind Kind() const { return kind_; }
 
     // Appearances.
-    bool HasTransport(SimTransport transport) const;
     void Plug(SimTransport transport);
     void Unplug(SimTransport transport);
     bool IsPlugged(SimTransport transport) const;
@@ -133,6 +132,8 @@ private:
 
     static size_t Index(SimRegion region) { return static_cast<size_t>(region); }
     int AppearanceIndex(SimTransport transport) const;
+    // The collection of an appearance with that role; -1 when it has none.
+    int CollectionOf(size_t appearance, SimCollectionRole role) const;
 
     // Backend side (paths never change, so finding one takes no lock).
     bool FindPath(const std::string& path, size_t* appearance, size_t* collection) const;

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <future>
 #include <numeric>
-#include <thread>
 
 #include "tests/device_link/FakeHid.h"
 #include "tests/device_link/TestDescriptors.h"
@@ -534,8 +533,7 @@ TEST_F(CommandPortTest, LightStreamIsQuietAndGivesWayToABusyPort) {
     uint8_t parameters[30] = {};
     auto config =
         std::async(std::launch::async, [&] { return port->WriteParameters(parameters, 30, 0); });
-    while (!port->IsBusy())
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(test::Eventually([&] { return port->IsBusy(); }));
     cable.ClearWritten();
     EXPECT_EQ(port->StreamLightFrame(frame.data(), frame.size()), kResultOk);
     EXPECT_EQ(capture.Count("放弃灯光数据"), 3);

@@ -127,8 +127,7 @@ TEST_F(DiscoveryTest, FailedEnumerationEndsTheThreadWithoutTheStopText) {
     EXPECT_FALSE(discovery.RunPass(stop));
     const int before = backend.Enumerations();
     discovery.Start();
-    while (backend.Enumerations() == before)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(test::Eventually([&] { return backend.Enumerations() != before; }));
     // A running thread would list again every 100 ms; this one has ended.
     std::this_thread::sleep_for(350ms);
     EXPECT_EQ(backend.Enumerations(), before + 1);
@@ -170,8 +169,7 @@ TEST_F(DiscoveryTest, StoppingWhileAnArrivalWaitsForTheLoopNeverHangs) {
         },
         kFirstScan);
     threaded.Start();
-    while (!slots.IsBound(0))
-        std::this_thread::sleep_for(1ms);  // now blocked in Send
+    ASSERT_TRUE(test::Eventually([&] { return slots.IsBound(0); }));  // now blocked in Send
     EXPECT_EQ(threaded.Stop(1000), WorkerThread::StopResult::Exited);
     loop.RunPending();
     EXPECT_TRUE(Arrivals().empty());  // given up, never delivered

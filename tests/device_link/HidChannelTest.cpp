@@ -4,10 +4,10 @@
 
 #include <chrono>
 #include <future>
-#include <thread>
 
 #include "tests/device_link/FakeHid.h"
 #include "tests/device_link/TestDescriptors.h"
+#include "tests/support/TestSupport.h"
 
 namespace omni {
 namespace {
@@ -165,8 +165,7 @@ TEST_F(HidChannelTest, CloseFromAnotherThreadEndsAReadWaitingWithoutLimit) {
         uint8_t report[64];
         return channel.Read(report, sizeof report, nullptr, -1);
     });
-    while (notification.ReadsInFlight() == 0)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(test::Eventually([&] { return notification.ReadsInFlight() != 0; }));
     channel.Close();
     EXPECT_FALSE(channel.IsOpen());
     ASSERT_EQ(reader.wait_for(5s), std::future_status::ready);
@@ -190,8 +189,7 @@ TEST_F(HidChannelTest, ACancelEventEndsAReadWaitingWithoutLimitAndTheChannelStay
         uint8_t report[64];
         return channel.Read(report, sizeof report, nullptr, -1, &stop);
     });
-    while (notification.ReadsInFlight() == 0)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(test::Eventually([&] { return notification.ReadsInFlight() != 0; }));
     stop.Set();
     ASSERT_EQ(reader.wait_for(5s), std::future_status::ready);
     EXPECT_FALSE(reader.get());
@@ -209,8 +207,7 @@ TEST_F(HidChannelTest, ReadFailsAtOnceWhenTheDeviceVanishes) {
         uint8_t report[64];
         return channel.Read(report, sizeof report, nullptr, -1);
     });
-    while (control.ReadsInFlight() == 0)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(test::Eventually([&] { return control.ReadsInFlight() != 0; }));
     control.Vanish();
     ASSERT_EQ(reader.wait_for(5s), std::future_status::ready);
     EXPECT_FALSE(reader.get());

@@ -3,7 +3,6 @@
 #include <array>
 #include <chrono>
 #include <future>
-#include <thread>
 #include <vector>
 
 #include "device_link/CommandPort.h"
@@ -15,7 +14,6 @@ namespace omni {
 namespace {
 
 using namespace std::chrono_literals;
-using SteadyClock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
 // The keyboard with its command port opened on one appearance, as the device
@@ -42,16 +40,6 @@ Bytes Pattern(size_t size, uint8_t seed) {
     for (size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<uint8_t>(seed + i * 7);
     return bytes;
-}
-
-template <typename Pred>
-bool WaitFor(Pred pred, std::chrono::milliseconds limit = 2s) {
-    const auto deadline = SteadyClock::now() + limit;
-    while (!pred()) {
-        if (SteadyClock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 TEST(CommandPortOnSim, KeyTableTravelsInTheChunksOfItsTransport) {
@@ -183,7 +171,7 @@ TEST(CommandPortOnSim, BusyPortDropsLightFrameChunksAndStillSucceeds) {
     auto config = std::async(std::launch::async, [&] {
         return link.port.WriteParameters(parameters.data(), parameters.size(), 0);
     });
-    ASSERT_TRUE(WaitFor([&] { return link.port.IsBusy(); }));
+    ASSERT_TRUE(test::Eventually([&] { return link.port.IsBusy(); }));
     {
         test::DebugCapture capture;
         EXPECT_EQ(link.port.StreamLightFrame(frame.data(), frame.size()), kResultOk);
@@ -220,7 +208,7 @@ TEST(CommandPortOnSim, DeviceVanishingMidTransferEndsTheCommandBeforeItsTimeOut)
     const Bytes table = Pattern(512, 5);
     auto write =
         std::async(std::launch::async, [&] { return link.port.WriteKeyTable(table.data(), 0); });
-    ASSERT_TRUE(WaitFor([&] { return link.keyboard.PacketCount() == 3; }));
+    ASSERT_TRUE(test::Eventually([&] { return link.keyboard.PacketCount() == 3; }));
 
     link.keyboard.Unplug(SimTransport::Receiver);
     ASSERT_EQ(write.wait_for(3s), std::future_status::ready);

@@ -7,6 +7,7 @@
 #include "device_link/DiscoveryThread.h"
 #include "platform/ManualMessageLoop.h"
 #include "platform/MessageRegistry.h"
+#include "sim/SimAppearanceRef.h"
 #include "sim/SimBackend.h"
 #include "tests/device_link_sim/CountingBackend.h"
 
@@ -18,21 +19,16 @@ using SteadyClock = std::chrono::steady_clock;
 using Message = std::pair<uint32_t, uintptr_t>;
 using Slots = std::vector<uintptr_t>;
 
-struct Appearance {
-    SimProductKind product;
-    SimTransport transport;
-};
-
-constexpr Appearance kKeyboardCable{SimProductKind::Keyboard, SimTransport::Cable};
-constexpr Appearance kKeyboardReceiver{SimProductKind::Keyboard, SimTransport::Receiver};
-constexpr Appearance kMouseCable{SimProductKind::Mouse, SimTransport::Cable};
-constexpr Appearance kMouseReceiver{SimProductKind::Mouse, SimTransport::Receiver};
-constexpr Appearance kPad{SimProductKind::MousePad, SimTransport::Cable};
-constexpr Appearance kHeadset{SimProductKind::Headset, SimTransport::Cable};
+constexpr SimAppearanceRef kKeyboardCable{SimProductKind::Keyboard, SimTransport::Cable};
+constexpr SimAppearanceRef kKeyboardReceiver{SimProductKind::Keyboard, SimTransport::Receiver};
+constexpr SimAppearanceRef kMouseCable{SimProductKind::Mouse, SimTransport::Cable};
+constexpr SimAppearanceRef kMouseReceiver{SimProductKind::Mouse, SimTransport::Receiver};
+constexpr SimAppearanceRef kPad{SimProductKind::MousePad, SimTransport::Cable};
+constexpr SimAppearanceRef kHeadset{SimProductKind::Headset, SimTransport::Cable};
 
 // The path a slot holds when bound to this appearance: its control or its
 // notification collection, as the slot's row says.
-std::string PathFor(SimBackend& sim, size_t slot, Appearance a) {
+std::string PathFor(SimBackend& sim, size_t slot, SimAppearanceRef a) {
     const SimProduct& product = sim.Product(a.product);
     return SupportedInterfaces()[slot].LinkKind == kControlLink
                ? product.ControlPath(a.transport)
@@ -55,8 +51,8 @@ struct DiscoveryOnSim : testing::Test {
                               firstScan};
     Event stop{Event::Kind::ManualReset};
 
-    void Plug(Appearance a) { sim.Product(a.product).Plug(a.transport); }
-    void Unplug(Appearance a) { sim.Product(a.product).Unplug(a.transport); }
+    void Plug(SimAppearanceRef a) { sim.Product(a.product).Plug(a.transport); }
+    void Unplug(SimAppearanceRef a) { sim.Product(a.product).Unplug(a.transport); }
 
     void Pass() {
         ASSERT_TRUE(discovery.RunPass(stop));
@@ -76,12 +72,12 @@ struct DiscoveryOnSim : testing::Test {
 TEST_F(DiscoveryOnSim, EachAppearanceIsBoundToItsOwnSlots) {
     struct Binding {
         size_t slot;
-        Appearance appearance;
+        SimAppearanceRef appearance;
         int pass;  // the scan that binds it
     };
     const struct {
         const char* name;
-        std::vector<Appearance> plugged;
+        std::vector<SimAppearanceRef> plugged;
         std::vector<Binding> bindings;  // in arrival order: the order the paths are listed in
     } cases[] = {
         {"keyboard cable: the twin slots follow on the next scan with the same paths",
@@ -133,7 +129,7 @@ TEST_F(DiscoveryOnSim, EachAppearanceIsBoundToItsOwnSlots) {
                 if (message == WM_DEVICE_ARRIVED) sent.emplace_back(message, wParam);
             },
             firstScan);
-        for (Appearance a : c.plugged)
+        for (SimAppearanceRef a : c.plugged)
             fresh.Product(a.product).Plug(a.transport);
 
         for (int pass = 1; pass <= 3; ++pass) {
@@ -208,7 +204,7 @@ TEST_F(DiscoveryOnSim, FirstScanMessageFollowsTheFirstScanOnce) {
     const auto arrived = [](uintptr_t slot) { return Message{WM_DEVICE_ARRIVED, slot}; };
     const struct {
         const char* name;
-        std::vector<Appearance> plugged;
+        std::vector<SimAppearanceRef> plugged;
         std::vector<Message> messages;  // after three scans
         int opens;                      // probes: the path text rules the others out
     } cases[] = {
@@ -231,7 +227,7 @@ TEST_F(DiscoveryOnSim, FirstScanMessageFollowsTheFirstScanOnce) {
                 sent.emplace_back(message, wParam);
             },
             firstScan);
-        for (Appearance a : c.plugged)
+        for (SimAppearanceRef a : c.plugged)
             fresh.Product(a.product).Plug(a.transport);
         for (int pass = 0; pass < 3; ++pass) {
             ASSERT_TRUE(scanner.RunPass(stop));

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "devices/effects/LightTables.h"
 #include "tests/keyboard/KeyboardFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace omni {
 namespace {
 
+using test::Eventually;
 using test::KeyboardFixture;
 
 // How many of `ticks` counted ticks ran the live mode's effect, one pass per
@@ -75,15 +75,6 @@ protected:
         return 60000;
     }
 };
-
-bool Eventually(const std::function<bool()>& pred) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 TEST_F(KeyboardFixture, ChangingTheLightingWakesASleepingLightThread) {
     SleepyKeyboard sleepy(context);

@@ -5,21 +5,13 @@
 
 #include "devices/CQelvanorKeyboardDevice.h"
 #include "tests/devices/DeviceWorld.h"
+#include "tests/support/TestSupport.h"
 
 namespace omni {
 namespace {
 
 using test::DeviceWorld;
-
-// Waits in real time for what another thread does.
-bool Eventually(const std::function<bool()>& pred) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using test::Eventually;
 
 // The world with the keyboard on its cable, connected, its two notification
 // channels open and its light thread running.

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "sim/SimBackend.h"
 #include "sim/SimScenarioPlayer.h"
@@ -174,17 +172,13 @@ TEST(SimScenarioPlayer, PlaysEachEventWhenItsTimeHasCome) {
 }
 
 TEST(SimScenarioPlayer, ThreadPlaysInTimeAndStopsWhileWaiting) {
-    using namespace std::chrono_literals;
     test::DebugCapture capture;
     SimBackend sim;
     SimScenarioPlayer player(sim, SimScenario::Parse("0 plug headset\n"
                                                      "20 unplug headset\n"
                                                      "3600000 plug mouse\n"));
     player.Start();
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (player.PlayedCount() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
+    EXPECT_TRUE(test::Eventually([&] { return player.PlayedCount() >= 2; }));
     EXPECT_EQ(player.PlayedCount(), 2u);
     EXPECT_FALSE(sim.Headset().IsPlugged(SimTransport::Cable));
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include <unistd.h>
 
@@ -34,14 +35,18 @@ DebugCapture::DebugCapture() {
     });
 }
 
-DebugCapture::~DebugCapture() { DebugOutput::SetCapture({}); }
+DebugCapture::~DebugCapture() {
+    DebugOutput::SetCapture({});
+}
 
 std::vector<std::string> DebugCapture::Lines() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return lines_;
 }
 
-bool DebugCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+bool DebugCapture::Contains(const std::string& text) const {
+    return Count(text) > 0;
+}
 
 int DebugCapture::Count(const std::string& text) const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -55,6 +60,15 @@ int DebugCapture::Count(const std::string& text) const {
 void DebugCapture::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     lines_.clear();
+}
+
+bool Eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
