@@ -234,6 +234,9 @@ void CQelvanorUSBDevice::ClearReaction() {
 bool CQelvanorUSBDevice::PictureDue(uint64_t generation, int look) {
     constexpr uint64_t kPictureIntervalMs = 33;
     if (generation == paintedGeneration_ && look == paintedLook_) return false;
+    // Only the panel of the selected tab in an active, shown window is looked at.
+    if (optionTab_ && !optionTab_->IsSelected()) return false;
+    if (!windowActive_ || windowHidden_) return false;
     // Every LED button sits on the panel: the first one tells whether it shows.
     UiControl* shown = nullptr;
     for (UiControl* button : ledButtons_) {

@@ -267,7 +267,8 @@ protected:
     void ShowLedOnButton(size_t led, uint32_t rgb, int level);
     // Whether the picture should be brought up to date now: the LEDs (or how
     // they are shown, `look`) changed since it was last painted, the picture
-    // is on show, and 33 ms passed since the last painting (the picture
+    // is on show (its tab selected, the window active and not hidden, the
+    // panel visible), and 33 ms passed since the last painting (the picture
     // follows at 30 frames a second). Marks it painted.
     bool PictureDue(uint64_t generation, int look = 0);
     // Whether a frame should go to the device: the LEDs changed since the last

@@ -650,12 +650,21 @@ void DeviceManager::SetWindowActive(bool active) {
         for (CQelvanorUSBDevice* device : *list)
             device->SetWindowActive(active);
     }
+    if (active) WakeFramePumps();
 }
 
 void DeviceManager::SetWindowHidden(bool hidden) {
     for (auto* list : {&mice_, &keyboards_}) {
         for (CQelvanorUSBDevice* device : *list)
             device->SetWindowHidden(hidden);
+    }
+    if (!hidden) WakeFramePumps();
+}
+
+void DeviceManager::WakeFramePumps() {
+    // A resting pump would show what changed while nobody looked only after a second.
+    for (const auto& entry : entries_) {
+        if (entry->device->Port().IsOpen()) entry->tab->StartFramePump();
     }
 }
 

@@ -88,6 +88,7 @@ private:
     };
 
     bool CreateDevice(size_t slot);
+    void WakeFramePumps();
     std::vector<CQelvanorUSBDevice*>* ListOfType(uint16_t type);
     // The record a slot's device object carries as its identity.
     DeviceRecord IdentityRecordOf(size_t slot) const;
