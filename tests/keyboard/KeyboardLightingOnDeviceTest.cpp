@@ -139,6 +139,31 @@ TEST_F(KeyboardFixture, TheFramePumpPaintsOnlyKeysWhoseLightChanged) {
     EXPECT_EQ(Key(64)->lightColour_, 0u);
 }
 
+TEST_F(KeyboardFixture, ThePictureWaitsWhileTheWindowIsHiddenOrInactive) {
+    struct Case {
+        const char* what;
+        bool active, hidden;
+    };
+    const Case cases[] = {{"hidden in the tray", true, true},
+                          {"another window active", false, false}};
+    Connect();
+    SetLighting(28);
+    uint8_t red = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keyboard->SetWindowActive(c.active);
+        keyboard->SetWindowHidden(c.hidden);
+        keyboard->SetLedColour(64, {++red, 0, 0, 255});
+        clock.Advance(33);
+        keyboard->SendLightFrame();
+        EXPECT_NE(Key(64)->lightColour_, uint32_t{red} << 16) << "painted while nobody looks";
+        keyboard->SetWindowActive(true);
+        keyboard->SetWindowHidden(false);
+        keyboard->SendLightFrame();
+        EXPECT_EQ(Key(64)->lightColour_, uint32_t{red} << 16) << "caught up when shown";
+    }
+}
+
 TEST_F(KeyboardFixture, OnlyHostRenderedModesStreamTheirFrameThroughTheLedMap) {
     Connect();
     const uint8_t led = keyboard->Positions().LedAt(64);
