@@ -166,9 +166,13 @@ bool KeyboardLighting::Pass(uint32_t& tickCount) {
 
 int KeyboardLighting::MsUntilDue(uint32_t tickCount, uint64_t msSinceLastTick) const {
     constexpr int kEveryPassMs = 1;
+    constexpr int kNothingToRunMs = 1000;  // a mode change wakes the thread anyway
     const LightInfo info = live_.Load();
     const uint8_t mode = info.SelectItem;
-    if (!HasBuiltInEffect(mode)) return kEveryPassMs;
+    if (!HasBuiltInEffect(mode)) {
+        std::lock_guard lock(mutex_);
+        return customSequenceHook_ ? kEveryPassMs : kNothingToRunMs;
+    }
     const uint32_t due =
         mode == kModeMusic
             ? kMusicTicks

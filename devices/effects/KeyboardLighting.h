@@ -87,8 +87,8 @@ public:
     // How long the light thread may wait before its next pass without delaying
     // an effect: 2 ms for every tick still missing, less the time since the
     // last counted tick; 0 when the effect is due now; 1 for modes that run on
-    // every pass. A thread that waits this long must count every 2 ms that
-    // passed as a tick (not one tick per wake), or effects slow down.
+    // every pass; a second for a mode with nothing to run. A thread that waits this long must count
+    // every 2 ms that passed as a tick (not one tick per wake), or effects slow down.
     int MsUntilDue(uint32_t tickCount, uint64_t msSinceLastTick = 0) const;
 
     // A key event (kind kKeyPressed or kKeyReleased) for a device key index:

@@ -101,11 +101,14 @@ TEST_F(KeyboardLightingTest, WaitTimeIsTheTimeUntilTheCountReachesThePeriod) {
         {29, 4, 2, 0, 0},  {15, 4, 0, 0, 1},  // period 0: every pass
         {19, 0, 0, 0, 1},                     // custom sequence: every pass
     };
+    lighting.SetCustomSequenceHook([] {});
     for (const Case& c : cases) {
         SetMode(c.mode, true, c.speed);
         EXPECT_EQ(lighting.MsUntilDue(c.count, c.sinceTick), c.ms)
             << "mode " << int(c.mode) << " speed " << int(c.speed) << " count " << c.count;
     }
+    lighting.SetCustomSequenceHook(nullptr);
+    EXPECT_EQ(lighting.MsUntilDue(0), 1000) << "no sequence to run: the thread need not wake";
 }
 
 TEST_F(KeyboardLightingTest, SpeedLevelsAboveFourCountAsFour) {
