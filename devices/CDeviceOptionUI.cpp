@@ -119,8 +119,8 @@ void CDeviceOptionUI::KillTimers() {
 }
 
 void CDeviceOptionUI::TellTabState(bool show) {
-    if (device_ && context_.sendToMainWindow) {
-        context_.sendToMainWindow(WM_DEVICE_TAB_STATE,
+    if (device_) {
+        device_->NotifyMainWindow(WM_DEVICE_TAB_STATE,
                                   static_cast<uintptr_t>(device_->OptionIndex()), show ? 1 : 0);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/ControlName.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageLoop.h"
+#include "profiles/Identifier.h"
 #include "profiles/JsonFile.h"
 
 namespace omni {
@@ -101,21 +102,11 @@ AudioLightInfo ProfileFromMusic(const MusicLightingRecord& r) {
     return a;
 }
 
-uint8_t Scale(const LightInfo& info) {
-    return LightTables::kBrightnessScale[std::min<uint8_t>(info.Light, 4)];
-}
-
 // What a key shows; an LED at brightness 0 looks the same whatever its colour.
 uint32_t Shown(const LedColour& c) {
     if (c.brightness == 0) return 0;
     return static_cast<uint32_t>(c.brightness) << 24 | static_cast<uint32_t>(c.red) << 16 |
            static_cast<uint32_t>(c.green) << 8 | c.blue;
-}
-
-// A macro's file name must stay inside the model folder.
-bool IsPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 // The decimal index after a prefix, when the name is prefix + index and the
@@ -184,7 +175,7 @@ void CQelvanorKeyboardDevice::BindKeyboardPanel() {
     BindLightPage();
     macroControlItem_ = Find("MacroControlItem");
     keySetControlItem_ = Find("KeySetControlItem");
-    LoadNameLists();
+    if (!LightPage()) LoadNameLists();  // binding the lighting page read them
 }
 
 void CQelvanorKeyboardDevice::SetFunctionMode(int mode) {
@@ -232,9 +223,7 @@ void CQelvanorKeyboardDevice::ReadDeviceTables() {
     if (!read) return;
     deviceKeyCount_ = keys;
     keyTable_ = table;
-    keyLedMap_ = leds;
-    positions_.Rebuild(std::span(keyTable_).first(3 * keys), std::span(keyLedMap_).first(keys),
-                       keys);
+    positions_.Rebuild(std::span(keyTable_).first(3 * keys), std::span(leds).first(keys), keys);
     lighting_.SetPositionKeyMap(positions_.Keys());
 }
 
@@ -553,7 +542,7 @@ int CQelvanorKeyboardDevice::WriteMacros(const std::vector<int>& macros) {
             m >= 0 ? JsonRead::String(JsonRead::Element(list, static_cast<Json::ArrayIndex>(m)),
                                       "Guid")
                    : std::string();
-        Json::Value macro = IsPlainFileName(guid)
+        Json::Value macro = IsSafeIdentifier(guid)
                                 ? JsonRead::Array(ReadJsonFile(folder / (guid + ".mac")), "Events")
                                 : Json::Value(Json::arrayValue);
         counts.push_back(macro.size());
@@ -646,7 +635,8 @@ int CQelvanorKeyboardDevice::ReadCustomPage() {
     const int result =
         Port().ReadColourPage(page.data(), 3 * deviceKeyCount_, live.CustomGroup, kPageSize);
     if (result != kResultOk) return result;
-    const auto brightness = static_cast<uint8_t>(Scale(live) * 255 / 256);
+    const auto brightness =
+        static_cast<uint8_t>(LightTables::BrightnessScale(live.Light) * 255 / 256);
     for (size_t p = 0; p < KeyboardPositions::kPositions; ++p) {
         const size_t d = positions_.LedAt(p);
         if (d >= deviceKeyCount_ || d >= kMaxLeds) continue;
@@ -686,7 +676,7 @@ void CQelvanorKeyboardDevice::StoreCustomColours(int group) {
 void CQelvanorKeyboardDevice::ShowGroupColours(int group) {
     const std::vector<CustomLightColor> colours =
         KeyboardData().GetCustomLightColors(group, static_cast<int>(LedCount()));
-    const uint8_t scale = Scale(LightParameters());
+    const uint8_t scale = LightTables::BrightnessScale(LightParameters().Light);
     for (size_t i = 0; i < colours.size(); ++i)
         SetLedColour(i, {colours[i].Red, colours[i].Green, colours[i].Blue, scale});
 }
@@ -711,7 +701,8 @@ void CQelvanorKeyboardDevice::PaintKey(int position) {
     const LightInfo live = LightParameters();
     if (live.SelectItem != kCustomColourMode) return;
     if (position < 0 || static_cast<size_t>(position) >= LedCount()) return;
-    SetLedColour(static_cast<size_t>(position), {live.Red, live.Green, live.Blue, Scale(live)});
+    SetLedColour(static_cast<size_t>(position),
+                 {live.Red, live.Green, live.Blue, LightTables::BrightnessScale(live.Light)});
     StoreCustomColours(live.CustomGroup);
     SaveProfile();
     SendCustomPage(live.CustomGroup);
@@ -720,7 +711,8 @@ void CQelvanorKeyboardDevice::PaintKey(int position) {
 void CQelvanorKeyboardDevice::FillCustomColours(bool on) {
     const LightInfo live = LightParameters();
     const LedColour colour =
-        on ? LedColour{live.Red, live.Green, live.Blue, Scale(live)} : LedColour{0, 0, 0, 0};
+        on ? LedColour{live.Red, live.Green, live.Blue, LightTables::BrightnessScale(live.Light)}
+           : LedColour{0, 0, 0, 0};
     for (size_t i = 0; i < LedCount(); ++i)
         SetLedColour(i, colour);
     SendCustomPage(live.CustomGroup);

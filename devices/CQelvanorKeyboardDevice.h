@@ -135,11 +135,9 @@ private:
     KeyboardParameters parameters_;
     std::array<uint8_t, kDeviceInfoSize> deviceInfo_{};
     std::array<uint8_t, kPageSize> keyTable_{};
-    std::array<uint8_t, kPageSize> keyLedMap_{};
     size_t deviceKeyCount_ = 0;
     // The mode the lighting state was last set up for; -1 before the first.
     int appliedMode_ = -1;
-    // What each LED button shows (rgb | level << 24), so unchanged ones are left alone.
     // The profile's per-LED effects and the current custom effect's steps.
     std::vector<LightInfo> ledEffects_;
     std::vector<LightEffectStep> effectSteps_;

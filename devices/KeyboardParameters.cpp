@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devices/effects/LightTables.h"
 #include "devices/effects/NameLists.h"
 
 namespace omni {
@@ -11,10 +12,6 @@ constexpr uint8_t kTopLevel = 4;
 // Codes of the modes the host renders and streams (music, host colour).
 constexpr int kMusicCode = 29;
 constexpr int kHostColourCode = 30;
-
-uint8_t Level(uint8_t value) {
-    return std::min(value, kTopLevel);
-}
 
 uint8_t ModeCodeOf(uint8_t modeIndex, const NameLists& names) {
     const int code = names.ModeCode(modeIndex);
@@ -40,8 +37,8 @@ KeyboardParameters KeyboardParameters::Build(const LightInfo& light,
 
 void KeyboardParameters::MirrorLighting(const LightInfo& light, const NameLists& names) {
     bytes[kMode] = ModeCodeOf(light.SelectItem, names);
-    bytes[kBrightness] = Level(light.Light);
-    bytes[kSpeed] = static_cast<uint8_t>(kTopLevel - Level(light.Speed));
+    bytes[kBrightness] = static_cast<uint8_t>(LightTables::Level(light.Light));
+    bytes[kSpeed] = static_cast<uint8_t>(kTopLevel - LightTables::Level(light.Speed));
     bytes[kDirection] = light.Fx;
     bytes[kMultiColour] = light.MultiColor;
     bytes[kRed] = light.Red;
@@ -58,8 +55,8 @@ uint8_t KeyboardParameters::ModeIndex(const NameLists& names) const {
 LightInfo KeyboardParameters::LightingOver(const LightInfo& live, const NameLists& names) const {
     LightInfo info = live;
     if (!HostModeReported()) info.SelectItem = ModeIndex(names);
-    info.Light = Level(bytes[kBrightness]);
-    info.Speed = static_cast<uint8_t>(kTopLevel - Level(bytes[kSpeed]));
+    info.Light = static_cast<uint8_t>(LightTables::Level(bytes[kBrightness]));
+    info.Speed = static_cast<uint8_t>(kTopLevel - LightTables::Level(bytes[kSpeed]));
     info.Fx = bytes[kDirection];
     info.MultiColor = bytes[kMultiColour];
     info.Red = bytes[kRed];
