@@ -243,10 +243,6 @@ def grid(name, cells):
     return s + "</layout>"
 
 
-def cell(widget_or_layout):
-    return widget_or_layout
-
-
 # Three columns: polling rate, the lock switches, key repeat.
 polling = grid("kb_polling_grid", [
     ((0, 0, 2), label("kb_polling_title", "kb_polling_rate_text", "secondary")),

@@ -120,6 +120,7 @@ struct DrawnPicture {
         QSizeF size;
         qreal dpr = 1;
         QImage image;
+        QImage tinted;  // the image in a light's colour, drawn again per colour
     };
     ImageString image;
     std::shared_ptr<Picture> picture;
@@ -133,19 +134,23 @@ QHash<QString, DrawnPicture>& ParsedCache() {
 
 const DrawnPicture* Parsed(const QString& imageString) {
     auto& cache = ParsedCache();
-    if (auto it = cache.find(imageString); it != cache.end()) return &*it;
-    DrawnPicture parsed;
-    parsed.image = ImageString::Parse(imageString);
-    if (parsed.image.IsEmpty()) return nullptr;
-    parsed.picture = LoadPicture(parsed.image.file);
-    if (!parsed.picture) return nullptr;
-    if (cache.size() > 4096) cache.clear();
-    return &*cache.insert(imageString, std::move(parsed));
+    if (imageString.isEmpty()) return nullptr;
+    auto it = cache.find(imageString);
+    if (it == cache.end()) {
+        // A string that names no readable picture is remembered too, so it is
+        // not parsed and looked for on disk again on every paint.
+        DrawnPicture parsed;
+        parsed.image = ImageString::Parse(imageString);
+        if (!parsed.image.IsEmpty()) parsed.picture = LoadPicture(parsed.image.file);
+        if (cache.size() > 4096) cache.clear();
+        it = cache.insert(imageString, std::move(parsed));
+    }
+    return it->picture ? &*it : nullptr;
 }
 
-const QImage& Drawn(const DrawnPicture& parsed, const QSizeF& size, qreal dpr) {
-    for (const DrawnPicture::AtSize& at : parsed.drawn)
-        if (at.size == size && at.dpr == dpr) return at.image;
+DrawnPicture::AtSize& Drawn(const DrawnPicture& parsed, const QSizeF& size, qreal dpr) {
+    for (DrawnPicture::AtSize& at : parsed.drawn)
+        if (at.size == size && at.dpr == dpr) return at;
     QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -157,18 +162,20 @@ const QImage& Drawn(const DrawnPicture& parsed, const QSizeF& size, qreal dpr) {
                     parsed.image.corner);
     }
     if (parsed.drawn.size() >= 16) parsed.drawn.clear();
-    parsed.drawn.push_back({size, dpr, image});
-    return parsed.drawn.back().image;
+    parsed.drawn.push_back({size, dpr, image, {}});
+    return parsed.drawn.back();
 }
 
 // The picture's shape in one colour: each pixel keeps its coverage and takes
-// the colour. Done by hand into one reused image, because a key's light
+// the colour. Done by hand into the size's own buffer, because a key's light
 // changes colour on every frame of an animation.
-const QImage& Tinted(const QImage& shape, uint32_t rgb) {
-    static QImage tinted;
-    if (tinted.size() != shape.size() || tinted.format() != QImage::Format_ARGB32_Premultiplied)
+const QImage& Tinted(DrawnPicture::AtSize& at, uint32_t rgb) {
+    const QImage& shape = at.image;
+    QImage& tinted = at.tinted;
+    if (tinted.size() != shape.size()) {
         tinted = QImage(shape.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.setDevicePixelRatio(shape.devicePixelRatio());
+        tinted.setDevicePixelRatio(shape.devicePixelRatio());
+    }
     // All four channels of the opaque colour scaled by the coverage at once.
     const uint64_t colour = 0xFF000000u | (rgb & 0xFFFFFFu);
     const uint64_t spread = (colour | (colour << 24)) & 0x00FF00FF00FF00FFull;
@@ -250,20 +257,20 @@ bool DrawImageString(QPainter& painter, const QRect& control, const QString& ima
     if (target.isEmpty()) return false;
 
     const qreal dpr = painter.device()->devicePixelRatioF();
-    const QImage& drawn = Drawn(*parsed, target.size(), dpr);
-    const QImage* source = &drawn;
+    DrawnPicture::AtSize& drawn = Drawn(*parsed, target.size(), dpr);
+    const QImage* source = &drawn.image;
     qreal opacity = image.fade / 255.0;
     if (light) {
         source = &Tinted(drawn, light->rgb);
         opacity *= qBound(0, light->level, 255) / 255.0;
     }
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
+    const qreal opacityBefore = painter.opacity();
+    painter.setOpacity(opacityBefore * opacity);
     // The finished image has the target's size, so it is blitted 1:1 at whole
     // pixels (anything else takes Qt's scaling path), and only where the
     // repaint exposes it.
     const QPoint origin = target.topLeft().toPoint();
-    const QRect placed(origin, drawn.size() / dpr);
+    const QRect placed(origin, drawn.image.size() / dpr);
     PaintExposedParts(painter, target.toAlignedRect(), [&](const QRect& part) {
         const QRect pixels = part.intersected(placed);
         if (pixels.isEmpty()) return;
@@ -271,7 +278,7 @@ bool DrawImageString(QPainter& painter, const QRect& control, const QString& ima
         painter.drawImage(pixels.topLeft(), *source,
                           QRect(inImage.topLeft() * dpr, inImage.size() * dpr));
     });
-    painter.restore();
+    painter.setOpacity(opacityBefore);
     return true;
 }
 

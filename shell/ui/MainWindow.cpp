@@ -1,7 +1,5 @@
 #include "shell/ui/MainWindow.h"
 
-#include "shell/CMainWnd.h"
-
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -13,6 +11,8 @@
 
 #include "platform/ControlName.h"
 #include "platform/DebugOutput.h"
+#include "shell/AppMessages.h"
+#include "shell/CMainWnd.h"
 #include "shell/ui/ImageString.h"
 #include "shell/ui/ResourceManager.h"
 #include "shell/ui/WindowMessage.h"
@@ -235,8 +235,8 @@ void MainWindow::SetLanguage(InterfaceLanguage* language) {
     language_->SetAppliedHandler([this](int index) {
         Repaint();
         // The open child windows follow at once.
-        if (settings_) settings_->SendMessage(kLanguageChanged, static_cast<uintptr_t>(index));
-        if (about_) about_->SendMessage(kLanguageChanged, static_cast<uintptr_t>(index));
+        if (settings_) settings_->SendMessage(WM_LANGUAGE_CHANGED, static_cast<uintptr_t>(index));
+        if (about_) about_->SendMessage(WM_LANGUAGE_CHANGED, static_cast<uintptr_t>(index));
     });
 }
 
@@ -283,7 +283,7 @@ void MainWindow::CloseChildWindows() {
 }
 
 intptr_t MainWindow::HandleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled) {
-    if (msg == kLanguageChanged && language_) {
+    if (msg == WM_LANGUAGE_CHANGED && language_) {
         language_->ApplyLanguage(static_cast<int>(wParam));
     }
     if (msg == kTrayMessage) {

@@ -32,7 +32,6 @@ class CMainWnd;
 class MainWindow : public WindowImplBase, public MainWindowHost {
 public:
     static constexpr uint32_t kTrayMessage = 0x0401;
-    static constexpr uint32_t kLanguageChanged = 0x0C11;
     // The title bar's buttons, as the main window's logic looks them up.
     static constexpr const char* kTitleButtons[] = {
         "closebtn",    "maxbtn",   "restorebtn",   "minbtn", "skinbtn",
@@ -76,7 +75,7 @@ public:
     void Repaint() override;
     bool HasTray() const override { return tray_.IsVisible(); }
     void ShowTrayMenu() override;
-    // The settings and about windows are not part of this window yet.
+    // Closes the settings and about windows when they are open.
     void CloseChildWindows() override;
     bool IsSettingsOpen() const override { return settings_ != nullptr; }
     void OpenSettings(bool centred) override;

@@ -268,7 +268,17 @@ intptr_t WindowImplBase::Dispatch(uint32_t msg, uintptr_t wParam, intptr_t lPara
     bool handled = false;
     const intptr_t result = HandleMessage(msg, wParam, lParam, handled);
     if (handled || msg != WindowMessage::kSysCommand || !window_) return result;
-    switch (wParam) {
+    if (wParam == WindowMessage::kScClose) {
+        Close(0);
+    } else {
+        RunSystemCommand(wParam);
+    }
+    return result;
+}
+
+void WindowImplBase::RunSystemCommand(uintptr_t command) {
+    if (!window_) return;
+    switch (command) {
         case WindowMessage::kScMinimize:
             window_->showMinimized();
             break;
@@ -280,13 +290,9 @@ intptr_t WindowImplBase::Dispatch(uint32_t msg, uintptr_t wParam, intptr_t lPara
             window_->raise();
             window_->activateWindow();
             break;
-        case WindowMessage::kScClose:
-            Close(0);
-            break;
         default:
             break;
     }
-    return result;
 }
 
 void WindowImplBase::OnFirstShow() {

@@ -91,6 +91,8 @@ protected:
     virtual void InitWindow() {}
     virtual intptr_t HandleMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam, bool& handled);
     virtual void OnFinalMessage() {}
+    // Minimise, maximise or restore (and bring to the front) the window.
+    void RunSystemCommand(uintptr_t command);
 
 private:
     friend class SkinWindow;

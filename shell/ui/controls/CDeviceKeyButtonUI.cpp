@@ -29,11 +29,11 @@ void CDeviceKeyButtonUI::SetKeySetHidden(bool hidden) {
 
 void CDeviceKeyButtonUI::PaintLight(QPainter& p) {
     if (!lightOn_) return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     const ImageLight light{lightColour_, lightLevel_};
     if (!DrawImageString(p, rect(), lightImage_, &light)) {
         // No picture of the key's shape: a rounded glow that fills the key.
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
         QColor colour = QColor::fromRgb(lightColour_);
         const qreal strength = qBound(0, lightLevel_, 255) / 255.0;
         const QRectF r = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
@@ -45,8 +45,8 @@ void CDeviceKeyButtonUI::PaintLight(QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(glow);
         p.drawRoundedRect(r, 4, 4);
+        p.restore();
     }
-    p.restore();
 }
 
 void CDeviceKeyButtonUI::PaintKeySetMark(QPainter& p) {

@@ -6,10 +6,8 @@ class QWidget;
 
 namespace omni {
 
-// Registers the custom controls with the control factory under their class
-// names ("CDeviceKeyButtonUI", "CSelectPanelUI", "CHandImgButtonUI",
-// "CHandImgSelectButtonUI", "CRedioMacroButtonUI", "CAudioRecordUI",
-// "CWndUI", "CChartViewUI", "CCircleProgressUI").
+// Registers every custom control with the control factory under its class
+// name (for example "CDeviceKeyButtonUI", "CSelectPanelUI").
 void RegisterCustomControls();
 
 // The custom control a window makes for a layout tag ("DeviceKeyButton",

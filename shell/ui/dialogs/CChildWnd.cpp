@@ -92,25 +92,6 @@ intptr_t CChildWnd::HandleMessage(uint32_t msg, uintptr_t wParam, intptr_t lPara
     return 0;
 }
 
-void CChildWnd::RunSystemCommand(uintptr_t command) {
-    QWidget* window = GetWidget();
-    switch (command) {
-        case WindowMessage::kScMinimize:
-            window->showMinimized();
-            break;
-        case WindowMessage::kScMaximize:
-            window->showMaximized();
-            break;
-        case WindowMessage::kScRestore:
-            window->showNormal();
-            window->raise();
-            window->activateWindow();
-            break;
-        default:
-            break;
-    }
-}
-
 void CChildWnd::ShowMaximisedState(bool maximised) {
     if (UiControl* max = FindControl("maxbtn")) max->SetVisible(!maximised);
     if (UiControl* restore = FindControl("restorebtn")) restore->SetVisible(maximised);

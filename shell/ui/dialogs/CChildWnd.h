@@ -48,7 +48,6 @@ protected:
 private:
     // True when the button is one the window handles itself.
     bool OnTitleButton(const std::string& name);
-    void RunSystemCommand(uintptr_t command);
     void ShowMaximisedState(bool maximised);
 
     std::vector<std::string> titleButtonNames_;
