@@ -33,15 +33,19 @@ void LightPageActions::Send() {
     device_.WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
 }
 
+void LightPageActions::ChangeLight(const std::function<void(LightInfo&)>& change) {
+    LightInfo info = device_.LightParameters();
+    change(info);
+    Store(info);
+    Send();
+}
+
 void LightPageActions::ChooseMode() {
     const int mode = page_.Mode();
     if (mode < 0) return;
     LeaveSynchronisedLighting();
     page_.SelectMode(mode);
-    LightInfo info = device_.LightParameters();
-    info.SelectItem = static_cast<uint8_t>(mode);
-    Store(info);
-    Send();
+    ChangeLight([&](LightInfo& info) { info.SelectItem = static_cast<uint8_t>(mode); });
 }
 
 void LightPageActions::ChooseCustomMode() {
@@ -60,49 +64,34 @@ void LightPageActions::ChooseCustomMode() {
 void LightPageActions::ChooseSubMode() {
     const int subMode = page_.SubMode();
     if (!IsKeyboard() || subMode < 0) return;
-    LightInfo info = device_.LightParameters();
-    info.ZZCCLedMode = static_cast<uint8_t>(subMode);
-    Store(info);
-    Send();
+    ChangeLight([&](LightInfo& info) { info.ZZCCLedMode = static_cast<uint8_t>(subMode); });
 }
 
 void LightPageActions::ChangeBrightness() {
     const int level = page_.Brightness();
     LeaveSynchronisedLighting();
     page_.SetBrightness(level);
-    LightInfo info = device_.LightParameters();
-    info.Light = static_cast<uint8_t>(level);
-    Store(info);
-    Send();
+    ChangeLight([&](LightInfo& info) { info.Light = static_cast<uint8_t>(level); });
 }
 
 void LightPageActions::ChangeSpeed() {
     const int level = page_.Speed();
     LeaveSynchronisedLighting();
     page_.SetSpeed(level);
-    LightInfo info = device_.LightParameters();
-    info.Speed = static_cast<uint8_t>(level);
-    Store(info);
-    Send();
+    ChangeLight([&](LightInfo& info) { info.Speed = static_cast<uint8_t>(level); });
 }
 
 void LightPageActions::ChangeDirection(int direction) {
     LeaveSynchronisedLighting();
     page_.SetDirection(direction);
-    LightInfo info = device_.LightParameters();
-    info.Fx = static_cast<uint8_t>(direction != 0 ? 1 : 0);
-    Store(info);
-    Send();
+    ChangeLight([&](LightInfo& info) { info.Fx = static_cast<uint8_t>(direction != 0 ? 1 : 0); });
 }
 
 void LightPageActions::ChangeSevenColour() {
     const bool on = page_.SevenColour();
     LeaveSynchronisedLighting();
     page_.SetSevenColour(on);
-    LightInfo info = device_.LightParameters();
-    info.MultiColor = on ? 1 : 0;
-    Store(info);
-    Send();
+    ChangeLight([&](LightInfo& info) { info.MultiColor = on ? 1 : 0; });
 }
 
 void LightPageActions::CommitColourEdit(int component) {

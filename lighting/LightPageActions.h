@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "devices/CQelvanorUSBDevice.h"
@@ -63,6 +64,9 @@ private:
     // SetLightParameters, SaveProfile, ApplyProfile.
     void Store(const LightInfo& info);
     void Send();
+    // The one change pattern: the device's record with one field changed,
+    // stored, applied and sent.
+    void ChangeLight(const std::function<void(LightInfo&)>& change);
     void StoreMusic(const MusicLightingRecord& record);
     void PutColour(Argb colour, bool palette);
     void PutMusicColour(MusicLightingRecord record, Argb colour);

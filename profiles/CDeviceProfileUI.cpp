@@ -150,14 +150,14 @@ fs::path CDeviceProfileUI::ProfileFile(const std::string& id) const {
 }
 
 Json::Value CDeviceProfileUI::ReadList() {
-    list_ = ReadJsonFile(ListPath());
-    if (!list_.isObject()) list_ = Json::Value(Json::objectValue);
+    Json::Value list = ReadJsonFile(ListPath());
+    if (!list.isObject()) list = Json::Value(Json::objectValue);
     // Keep only entries that are objects, and give every entry an identifier
     // that is safe to use as a file name.
     Json::Value entries(Json::arrayValue);
-    bool repaired = !JsonRead::Member(list_, "profilelist").isArray() &&
-                    !JsonRead::Member(list_, "profilelist").isNull();
-    for (const Json::Value& entry : JsonRead::Array(list_, "profilelist")) {
+    bool repaired = !JsonRead::Member(list, "profilelist").isArray() &&
+                    !JsonRead::Member(list, "profilelist").isNull();
+    for (const Json::Value& entry : JsonRead::Array(list, "profilelist")) {
         if (!entry.isObject()) {
             repaired = true;
             continue;
@@ -168,9 +168,9 @@ Json::Value CDeviceProfileUI::ReadList() {
             repaired = true;
         }
     }
-    list_["profilelist"] = entries;
-    if (repaired) WriteList(list_);
-    return list_;
+    list["profilelist"] = entries;
+    if (repaired) WriteList(list);
+    return list;
 }
 
 bool CDeviceProfileUI::WriteList(const Json::Value& list) {

@@ -112,7 +112,6 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path factoryProfile_;
     std::string currentId_;
-    Json::Value list_;       // as last read
     Json::Value countList_;  // as read by GetProfileCount()
     UiControl* combo_ = nullptr;
     UiControl* nameEdit_ = nullptr;
