@@ -23,7 +23,6 @@ constexpr size_t kKeyListPositions = 127;
 constexpr size_t kMaxLeds = CQelvanorKeyboardDevice::kPageSize / 3;
 constexpr uint8_t kMusicMode = 29;
 constexpr uint8_t kHostColourMode = 30;
-constexpr int kStreamPauseMs = 200;
 constexpr int kOptionCount = 4;  // polling rates and repeat delays 0..3
 constexpr int kRepeatDelayStepMs = 250;
 // How long the light thread sleeps on a picture that cannot change by itself;
@@ -583,11 +582,6 @@ int CQelvanorKeyboardDevice::LightPass(uint32_t& count, uint64_t msSinceTick) {
     return lighting_.MsUntilDue(count, msSinceTick);
 }
 
-void CQelvanorKeyboardDevice::PauseStream() {
-    streamPausedUntil_ = context_.clock->NowMs() + kStreamPauseMs;
-    streamedGeneration_ = ~uint64_t{0};  // send it again once the pause is over
-}
-
 void CQelvanorKeyboardDevice::SendLightFrame() {
     if (!LightingControl()) return;
     const uint64_t generation = ledColours_.Generation();
@@ -606,6 +600,7 @@ void CQelvanorKeyboardDevice::SendLightFrame() {
             const uint32_t shown = showColours ? Shown(c) : 0;
             ShowLedOnButton(i, shown & 0xFFFFFF, static_cast<int>(shown >> 24));
         }
+        if (!stream) continue;
         const size_t d = positions_.LedAt(i);
         if (d >= kMaxLeds) continue;
         frame[3 * d] = static_cast<uint8_t>(c.red * c.brightness / 256);

@@ -128,7 +128,6 @@ private:
     size_t MacroCount() const;
     void ShowGroupColours(int group);
     void StoreCustomColours(int group);
-    void PauseStream();
 
     KeyboardLighting lighting_;
     KeyboardPositions positions_;

@@ -287,16 +287,19 @@ void CQelvanorUSBDevice::SendLightFrame() {
     for (size_t i = 0; i < leds; ++i) {
         const LedColour c = ledColours_.Get(i);
         if (paint) ShowLedOnButton(i, Rgb(c), c.brightness);
+        if (!stream) continue;
         frame[3 * i] = static_cast<uint8_t>(c.red * c.brightness / 256);
         frame[3 * i + 1] = static_cast<uint8_t>(c.green * c.brightness / 256);
         frame[3 * i + 2] = static_cast<uint8_t>(c.blue * c.brightness / 256);
     }
     if (!stream) return;
+    if (commandPort_.StreamLightFrame(frame.data(), 3 * leds) != kResultOk) PauseStream();
+}
+
+void CQelvanorUSBDevice::PauseStream() {
     // After a failed stream the next frames wait 200 ms; the pump is not blocked.
-    if (commandPort_.StreamLightFrame(frame.data(), 3 * leds) != kResultOk) {
-        streamPausedUntil_ = context_.clock->NowMs() + kStreamPauseMs;
-        streamedGeneration_ = ~uint64_t{0};  // send it again once the pause is over
-    }
+    streamPausedUntil_ = context_.clock->NowMs() + kStreamPauseMs;
+    streamedGeneration_ = ~uint64_t{0};  // send it again once the pause is over
 }
 
 // ---------------------------------------------------------------------------

@@ -271,6 +271,8 @@ protected:
     // panel visible), and 33 ms passed since the last painting (the picture
     // follows at 30 frames a second). Marks it painted.
     bool PictureDue(uint64_t generation, int look = 0);
+    // Holds the stream back for a while after a failed frame.
+    void PauseStream();
     // Whether a frame should go to the device: the LEDs changed since the last
     // stream, or a second passed (a device that missed a frame catches up).
     bool StreamDue(uint64_t generation);
