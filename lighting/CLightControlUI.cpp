@@ -12,11 +12,9 @@ constexpr int kCustomGroups = 5;   // the keyboard's custom colour groups
 constexpr int kPresetColours = 4;  // sub-modes of the preset-colour mode
 constexpr int kMusicStyles = 7;
 
-constexpr const char* kColourEdits[] = {"deng_edit_R", "deng_edit_G", "deng_edit_B"};
 constexpr const char* kColourSliders[] = {"R_light_slider", "G_light_slider", "B_light_slider"};
 constexpr const char* kColourLabels[] = {"R_light_label", "G_light_label", "B_light_label"};
 constexpr const char* kComponentNames[] = {"R", "G", "B"};
-constexpr const char* kAudioEdits[] = {"deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"};
 
 uint8_t Byte(uint32_t word, int index) {
     return static_cast<uint8_t>(word >> (8 * index));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ namespace omni {
 //   their language keys when the skin leaves them empty.
 class CLightControlUI final : public ILightControlUI {
 public:
+    // The R, G and B edits of the colour and of the music colour.
+    static constexpr std::array<const char*, 3> kColourEdits = {"deng_edit_R", "deng_edit_G",
+                                                                "deng_edit_B"};
+    static constexpr std::array<const char*, 3> kAudioEdits = {
+        "deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"};
+
     // `root` may be null: a page without controls.
     explicit CLightControlUI(UiControl* root);
 

@@ -17,11 +17,7 @@ namespace fs = std::filesystem;
 constexpr const char* kListFile = "ProfileList.ini";
 constexpr int kMessageDpi = 96;
 
-constexpr const char* kTabNames[8] = {"deng_Op_tab",   "key_Op_tab",       "macro_Op_tab",
-                                      "system_Op_tab", "cursor_Op_tab",    "6533_voice_Op_tab",
-                                      "magic_Op_tab",  "Virtual7.1_Op_tab"};
-
-// Page tabs (indices into kTabNames, -1 for none) that a device kind hides
+// Page tabs (indices into kPageTabs, -1 for none) that a device kind hides
 // and shows.
 struct KindTabs {
     int kind;
@@ -229,11 +225,11 @@ void CDeviceProfileUI::InitProfileList() {
     for (const KindTabs& row : kKindTabs) {
         if (row.kind != kind_) continue;
         for (int t : row.hidden) {
-            if (UiControl* tab = t < 0 ? nullptr : Find(tabs_[t], kTabNames[t]))
+            if (UiControl* tab = t < 0 ? nullptr : Find(tabs_[t], kPageTabs[t]))
                 tab->SetVisible(false);
         }
         for (int t : row.shown) {
-            if (UiControl* tab = t < 0 ? nullptr : Find(tabs_[t], kTabNames[t]))
+            if (UiControl* tab = t < 0 ? nullptr : Find(tabs_[t], kPageTabs[t]))
                 tab->SetVisible(true);
         }
     }
@@ -432,7 +428,7 @@ fs::path CDeviceProfileUI::GetProfilePathAt(int index) const {
 
 void CDeviceProfileUI::ShowPage(int page) {
     for (int t = 0; t < 8; ++t) {
-        if (!Find(tabs_[t], kTabNames[t])) return;
+        if (!Find(tabs_[t], kPageTabs[t])) return;
     }
     for (int t = 0; t < 8; ++t)
         tabs_[t]->SetSelected(t + 1 == page, false);

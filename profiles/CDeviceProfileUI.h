@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -43,6 +44,11 @@ class CDeviceProfileUI {
 public:
     static constexpr int kMaxProfiles = 50;
     static constexpr std::uintmax_t kMaxImportBytes = 8u << 20;
+    // The page tabs of the profile bar, numbered as the device's pages.
+    static constexpr std::array<const char*, 8> kPageTabs = {
+        "deng_Op_tab",   "key_Op_tab",        "macro_Op_tab", "system_Op_tab",
+        "cursor_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab",
+    };
 
     explicit CDeviceProfileUI(UiControl* root, MsgBoxHost* messages = nullptr,
                               LocalTimeSource now = CurrentLocalTime);
@@ -116,7 +122,7 @@ private:
     UiControl* combo_ = nullptr;
     UiControl* nameEdit_ = nullptr;
     UiControl* menu_ = nullptr;
-    UiControl* tabs_[8] = {};
+    UiControl* tabs_[kPageTabs.size()] = {};
 };
 
 }  // namespace omni

@@ -7,6 +7,7 @@
 #include "lighting/LightPageActions.h"
 #include "platform/DebugOutput.h"
 #include "platform/MsgBox.h"
+#include "profiles/CDeviceProfileUI.h"
 #include "shell/AppMessages.h"
 #include "shell/CMainWnd.h"
 
@@ -56,12 +57,6 @@ constexpr std::array kSettingSwitches = {
 constexpr std::array kSettingSliders = {
     "pointer_speed_slider", "scroll_speed_slider", "double_click_slider",
     "repeat_rate_slider",   "6533_MicIn_slider",   "6533_MicMoniter_slider",
-};
-
-// Page tabs of the profile bar, numbered as the device's pages.
-constexpr std::array kPageTabs = {
-    "deng_Op_tab",   "key_Op_tab",        "macro_Op_tab", "system_Op_tab",
-    "cursor_Op_tab", "6533_voice_Op_tab", "magic_Op_tab", "Virtual7.1_Op_tab",
 };
 
 // Replaces the first "%d" of a language text by a number; the text is never
@@ -276,9 +271,9 @@ void CMainWnd::AddWindowRoutes() {
         router_.Add("selectchanged", NameRule::Exact(name),
                     [this](const RouteHit& hit) { SelectTabOf(hit.sender); });
     }
-    for (size_t i = 0; i < kPageTabs.size(); ++i) {
+    for (size_t i = 0; i < CDeviceProfileUI::kPageTabs.size(); ++i) {
         AddDeviceRoute(
-            "selectchanged", NameRule::Exact(kPageTabs[i]),
+            "selectchanged", NameRule::Exact(CDeviceProfileUI::kPageTabs[i]),
             [this, page = static_cast<int>(i) + 1](CQelvanorUSBDevice& device, const RouteHit&) {
                 ShowDevicePage(device, page);
             });
@@ -377,12 +372,10 @@ void CMainWnd::AddLightingRoutes() {
         AddLightRoute("selectchanged", NameRule::Exact(name),
                       [](LightPageActions& a, const RouteHit&) { a.ChooseMusicEditedColour(); });
     }
-    const char* edits[] = {"deng_edit_R", "deng_edit_G", "deng_edit_B"};
-    const char* musicEdits[] = {"deng_audioedit_R", "deng_audioedit_G", "deng_audioedit_B"};
     for (int c = 0; c < 3; ++c) {
-        AddLightRoute("killfocus", NameRule::Exact(edits[c]),
+        AddLightRoute("killfocus", NameRule::Exact(CLightControlUI::kColourEdits[c]),
                       [c](LightPageActions& a, const RouteHit&) { a.CommitColourEdit(c); });
-        AddLightRoute("killfocus", NameRule::Exact(musicEdits[c]),
+        AddLightRoute("killfocus", NameRule::Exact(CLightControlUI::kAudioEdits[c]),
                       [c](LightPageActions& a, const RouteHit&) { a.CommitMusicEdit(c); });
     }
     AddLightRoute("colorchanged", NameRule::Exact("deng_Color_Pallet"),
