@@ -28,6 +28,8 @@ constexpr int kRepeatDelayStepMs = 250;
 // How long the light thread sleeps on a picture that cannot change by itself;
 // every change of the live lighting wakes it sooner.
 constexpr int kStillWaitMs = 1000;
+constexpr uint8_t kBreathMode = 3;
+constexpr uint8_t kStaticMode = 4;
 
 // Modes whose frame, once drawn, changes only when their input does: static,
 // custom colours, preset hue, off, host colour.
@@ -575,6 +577,16 @@ void CQelvanorKeyboardDevice::CheckMacroKeys() {
 
 // ---------------------------------------------------------------------------
 // Light thread and frame pump
+
+int CQelvanorKeyboardDevice::EffectBreathCycle() {
+    lighting_.RunModeEffect(kBreathMode);
+    return static_cast<int>(LedCount());
+}
+
+int CQelvanorKeyboardDevice::EffectStatic() {
+    lighting_.RunModeEffect(kStaticMode);
+    return static_cast<int>(LedCount());
+}
 
 int CQelvanorKeyboardDevice::LightPass(uint32_t& count, uint64_t msSinceTick) {
     const bool ran = lighting_.Pass(count);

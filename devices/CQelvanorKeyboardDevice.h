@@ -41,6 +41,9 @@ public:
     ~CQelvanorKeyboardDevice() override;
 
     // --- Base operations. ---
+    // The keyboard's own breath and static light: steps of its modes 3 and 4.
+    int EffectBreathCycle() override;
+    int EffectStatic() override;
     void AttachPanel() override;
     int ApplyProfile() override;
     void SendLightFrame() override;

@@ -246,6 +246,12 @@ KeyboardLightingState KeyboardLighting::Snapshot() const {
     return state_;
 }
 
+void KeyboardLighting::RunModeEffect(uint8_t mode) {
+    if (!HasBuiltInEffect(mode)) return;
+    std::lock_guard lock(mutex_);
+    RunEffect(mode, live_.Load());
+}
+
 void KeyboardLighting::RunEffect(uint8_t mode, const LightInfo& info) {
     (this->*kModeEffects[mode])(info);
 }

@@ -118,6 +118,8 @@ public:
 
     // A copy of the state, taken under the mutex.
     KeyboardLightingState Snapshot() const;
+    // One step of a built-in mode's effect now, whatever the live mode.
+    void RunModeEffect(uint8_t mode);
 
     // True for the modes of the mode table (0..18, 20, 21, 23..30).
     static bool HasBuiltInEffect(uint8_t mode);

@@ -49,6 +49,34 @@ TEST_F(KeyboardFixture, TheLightPassRunsModeZeroByItsSpeedAndSleepsUntilDue) {
     }
 }
 
+TEST_F(KeyboardFixture, ItsBreathAndStaticEffectsAreTheStepsOfItsOwnModes) {
+    struct Case {
+        uint8_t mode;
+        int (CQelvanorKeyboardDevice::*effect)();
+    };
+    const Case cases[] = {{3, &CQelvanorKeyboardDevice::EffectBreathCycle},
+                          {4, &CQelvanorKeyboardDevice::EffectStatic}};
+    Connect();
+    auto leds = [&] {
+        std::vector<LedColour> all;
+        for (size_t i = 0; i < keyboard->LedCount(); ++i)
+            all.push_back(keyboard->GetLedColour(i));
+        return all;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        SetLighting(28);
+        SetLighting(c.mode);  // a fresh start of the mode
+        EXPECT_EQ((keyboard.get()->*c.effect)(), static_cast<int>(keyboard->LedCount()));
+        const std::vector<LedColour> byName = leds();
+        SetLighting(28);
+        SetLighting(c.mode);
+        uint32_t due = 1000;
+        keyboard->LightPass(due, 0);  // the light thread's step of the mode
+        EXPECT_EQ(byName, leds());
+    }
+}
+
 TEST_F(KeyboardFixture, AStillPictureLetsTheLightThreadSleepUntilTheLightingChanges) {
     struct Case {
         uint8_t mode;
