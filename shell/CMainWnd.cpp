@@ -1,6 +1,9 @@
 #include "shell/CMainWnd.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "devices/DeviceMessages.h"
 #include "devices/DeviceTables.h"
@@ -50,9 +53,26 @@ void CMainWnd::InitWindow() {
     ShowLightControlText();
 }
 
-bool CMainWnd::IsRegistered(uint32_t message, const char* name) const {
-    auto number = services_.registry->Find(name);
-    return number && *number == message;
+bool CMainWnd::HandleRegisteredMessage(const std::string& name, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam) {
+    auto isOneOf = [&name](const auto& names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    if (name == kMsgForwardToSettings) {
+        if (host_.IsSettingsOpen()) host_.ForwardToSettings(message, wParam, lParam);
+    } else if (name == kMsgLightStateCommand) {
+        if (wParam == 1) SetLightControl(lParam != 0, false);
+    } else if (name == kMsgWorkToolQuery) {
+        WorkToolReport();
+    } else if (isOneOf(kGameMessages)) {
+        OnGameEvent(wParam, lParam);
+    } else if (isOneOf(kHookMessages)) {
+        // The input hook's reports go to the current device's pages.
+        router_.Dispatch("hook", {name, 0, nullptr, wParam, lParam});
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -112,30 +132,8 @@ bool CMainWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam
         return true;
     }
     if (devices_->HandleMessage(message, wParam, lParam)) return true;
-    if (IsRegistered(message, kMsgForwardToSettings)) {
-        if (host_.IsSettingsOpen()) host_.ForwardToSettings(message, wParam, lParam);
-        return true;
-    }
-    if (IsRegistered(message, kMsgLightStateCommand)) {
-        if (wParam == 1) SetLightControl(lParam != 0, false);
-        return true;
-    }
-    if (IsRegistered(message, kMsgWorkToolQuery)) {
-        WorkToolReport();
-        return true;
-    }
-    for (const char* game : kGameMessages) {
-        if (IsRegistered(message, game)) {
-            OnGameEvent(wParam, lParam);
-            return true;
-        }
-    }
-    // The input hook's reports go to the current device's pages.
-    for (const char* hook : kHookMessages) {
-        if (IsRegistered(message, hook)) {
-            router_.Dispatch("hook", {hook, 0, nullptr, wParam, lParam});
-            return true;
-        }
+    if (const std::optional<std::string> name = services_.registry->NameOf(message)) {
+        if (HandleRegisteredMessage(*name, message, wParam, lParam)) return true;
     }
     switch (message) {
         case WM_INPUT_HOOK_CONTROL:

@@ -147,7 +147,9 @@ private:
     void WorkToolReport();
     void OnFirmwareVersion(intptr_t version);
     void StartWorkers();
-    bool IsRegistered(uint32_t message, const char* name) const;
+    // A message registered under a name this window acts on; false for others.
+    bool HandleRegisteredMessage(const std::string& name, uint32_t message, uintptr_t wParam,
+                                 intptr_t lParam);
     UiControl* Find(const char* name) const {
         return root_ ? root_->FindSubControl(name) : nullptr;
     }
