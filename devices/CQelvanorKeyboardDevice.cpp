@@ -80,26 +80,30 @@ KeyDownload PlanKeyDownload(const std::vector<KeyAssignment>& keys,
 // The music-lighting words and the profile's "AudioLightInfo" hold the same
 // fields; the editing flag travels as ColorTypeFlags.
 MusicLightingRecord MusicFromProfile(const AudioLightInfo& a) {
-    return {static_cast<uint32_t>(a.AudioMode) | static_cast<uint32_t>(a.BkColorR) << 8 |
-                static_cast<uint32_t>(a.BkColorG) << 16 | static_cast<uint32_t>(a.BkColorB) << 24,
-            static_cast<uint32_t>(a.FgColorR) | static_cast<uint32_t>(a.FgColorG) << 8 |
-                static_cast<uint32_t>(a.FgColorB) << 16 |
-                static_cast<uint32_t>(a.SevenColorFlags) << 24,
-            a.ColorTypeFlags};
+    MusicLightingRecord r;
+    r.SetMode(a.AudioMode);
+    r.SetBackground(0, a.BkColorR);
+    r.SetBackground(1, a.BkColorG);
+    r.SetBackground(2, a.BkColorB);
+    r.SetForeground(0, a.FgColorR);
+    r.SetForeground(1, a.FgColorG);
+    r.SetForeground(2, a.FgColorB);
+    r.SetSevenColourFlag(a.SevenColorFlags);
+    r.word2 = a.ColorTypeFlags;
+    return r;
 }
 
 AudioLightInfo ProfileFromMusic(const MusicLightingRecord& r) {
-    auto byte = [](uint32_t word, int n) { return static_cast<uint8_t>(word >> (8 * n)); };
     AudioLightInfo a;
-    a.AudioMode = byte(r.word0, 0);
-    a.BkColorR = byte(r.word0, 1);
-    a.BkColorG = byte(r.word0, 2);
-    a.BkColorB = byte(r.word0, 3);
-    a.FgColorR = byte(r.word1, 0);
-    a.FgColorG = byte(r.word1, 1);
-    a.FgColorB = byte(r.word1, 2);
-    a.SevenColorFlags = byte(r.word1, 3);
-    a.ColorTypeFlags = r.word2 != 0 ? 1 : 0;
+    a.AudioMode = r.Mode();
+    a.BkColorR = r.Background(0);
+    a.BkColorG = r.Background(1);
+    a.BkColorB = r.Background(2);
+    a.FgColorR = r.Foreground(0);
+    a.FgColorG = r.Foreground(1);
+    a.FgColorB = r.Foreground(2);
+    a.SevenColorFlags = r.SevenColourFlag();
+    a.ColorTypeFlags = r.EditsForeground() ? 1 : 0;
     return a;
 }
 

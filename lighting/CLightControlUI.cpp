@@ -16,27 +16,19 @@ constexpr const char* kColourSliders[] = {"R_light_slider", "G_light_slider", "B
 constexpr const char* kColourLabels[] = {"R_light_label", "G_light_label", "B_light_label"};
 constexpr const char* kComponentNames[] = {"R", "G", "B"};
 
-uint8_t Byte(uint32_t word, int index) {
-    return static_cast<uint8_t>(word >> (8 * index));
-}
-
 // The colour the record's edited side holds.
 Argb EditedColour(const MusicLightingRecord& record) {
-    if (record.word2 != 0) {
-        return CLightControlUI::MakeColour(Byte(record.word1, 0), Byte(record.word1, 1),
-                                           Byte(record.word1, 2));
-    }
-    return CLightControlUI::MakeColour(Byte(record.word0, 1), Byte(record.word0, 2),
-                                       Byte(record.word0, 3));
+    return CLightControlUI::MakeColour(record.Edited(0), record.Edited(1), record.Edited(2));
 }
 
 void StoreEditedColour(MusicLightingRecord& record, bool foreground, Argb colour) {
-    const uint32_t rgb = colour & 0xFFFFFF;
-    const uint32_t red = rgb >> 16, green = (rgb >> 8) & 0xFF, blue = rgb & 0xFF;
-    if (foreground) {
-        record.word1 = (record.word1 & 0xFF000000u) | red | green << 8 | blue << 16;
-    } else {
-        record.word0 = (record.word0 & 0xFFu) | red << 8 | green << 16 | blue << 24;
+    for (int c = 0; c < 3; ++c) {
+        const auto value = static_cast<uint8_t>(colour >> (16 - 8 * c));
+        if (foreground) {
+            record.SetForeground(c, value);
+        } else {
+            record.SetBackground(c, value);
+        }
     }
 }
 
@@ -274,14 +266,14 @@ void CLightControlUI::SetAudioLightInfo(const MusicLightingRecord& record) {
     UiControl* display = Find("deng_audiocolordp_btn");
     if (!display) throw LightPageError("GetAudioLightInfo control is NULL");
     audio_ = record;
-    const int mode = Byte(record.word0, 0);
+    const int mode = record.Mode();
     modes->SelectItem(mode);
-    const bool foreground = record.word2 != 0;
+    const bool foreground = record.EditsForeground();
     SetSelected("audio_FgColor_check", foreground);
     SetSelected("audio_BkColor_check", !foreground);
     if (UiControl* seven = Find("deng_7audiocolor_check")) {
         seven->SetEnabled(foreground);
-        if (foreground) seven->SetSelected(Byte(record.word1, 3) != 0);
+        if (foreground) seven->SetSelected(record.SevenColourFlag() != 0);
     }
     const Argb colour = EditedColour(record);
     for (int c = 0; c < 3; ++c) {
@@ -307,15 +299,16 @@ MusicLightingRecord CLightControlUI::GetAudioLightInfo(bool takeColour) {
     MusicLightingRecord record = audio_;
     // Without a chosen music mode the stored one stays.
     if (const int mode = modes->GetCurSel(); mode >= 0) {
-        record.word0 = (record.word0 & ~0xFFu) | static_cast<uint32_t>(mode & 0xFF);
+        record.SetMode(static_cast<uint8_t>(mode));
     }
-    record.word1 = (record.word1 & 0x00FFFFFFu) | (seven->IsSelected() ? 1u << 24 : 0u);
+    record.SetSevenColourFlag(seven->IsSelected() ? 1 : 0);
     // While switching from the background both options may be selected for
     // a moment; the foreground wins then.
     uint32_t editing = 1;
-    if (background->IsSelected()) editing = (audio_.word2 == 0 && foreground->IsSelected()) ? 1 : 0;
+    if (background->IsSelected())
+        editing = (!audio_.EditsForeground() && foreground->IsSelected()) ? 1 : 0;
     // The display shows the colour that was being edited.
-    if (takeColour) StoreEditedColour(record, audio_.word2 != 0, display->GetBkColor());
+    if (takeColour) StoreEditedColour(record, audio_.EditsForeground(), display->GetBkColor());
     record.word2 = editing;
     audio_ = record;
     return record;

@@ -157,6 +157,16 @@ void LightPageActions::StoreMusic(const MusicLightingRecord& record) {
     device_.ApplyProfile();
 }
 
+void LightPageActions::SetEditedMusicComponent(MusicLightingRecord& record, int component,
+                                               uint8_t value) {
+    if (record.EditsForeground()) {
+        record.SetForeground(component, value);
+        record.SetSevenColourFlag(0);  // a chosen foreground colour ends the seven colours
+    } else {
+        record.SetBackground(component, value);
+    }
+}
+
 void LightPageActions::ChooseMusicMode() {
     StoreMusic(page_.GetAudioLightInfo(true));
 }
@@ -166,14 +176,8 @@ void LightPageActions::ChooseMusicEditedColour() {
 }
 
 void LightPageActions::PutMusicColour(MusicLightingRecord record, Argb colour) {
-    const uint32_t red = Component(colour, 0), green = Component(colour, 1),
-                   blue = Component(colour, 2);
-    if (record.word2 != 0) {
-        // A chosen foreground colour ends the seven colours.
-        record.word1 = red | green << 8 | blue << 16;
-    } else {
-        record.word0 = (record.word0 & 0xFFu) | red << 8 | green << 16 | blue << 24;
-    }
+    for (int c = 0; c < 3; ++c)
+        SetEditedMusicComponent(record, c, Component(colour, c));
     StoreMusic(record);
 }
 
@@ -191,20 +195,14 @@ void LightPageActions::CommitMusicEdit(int component) {
     if (component < 0 || component > 2) return;
     const uint8_t value = ParseColourComponent(page_.GetLightAudioColor(component));
     MusicLightingRecord record = page_.GetAudioLightInfo(false);
-    if (record.word2 != 0) {
-        const int shift = 8 * component;
-        record.word1 = (record.word1 & ~(0xFFu << shift) & 0x00FFFFFFu) |
-                       static_cast<uint32_t>(value) << shift;
-    } else {
-        const int shift = 8 * (component + 1);
-        record.word0 = (record.word0 & ~(0xFFu << shift)) | static_cast<uint32_t>(value) << shift;
-    }
+    SetEditedMusicComponent(record, component, value);
     StoreMusic(record);
 }
 
 void LightPageActions::CloseMusicBackground() {
     MusicLightingRecord record = page_.GetAudioLightInfo(true);
-    record.word0 &= 0xFFu;
+    for (int c = 0; c < 3; ++c)
+        record.SetBackground(c, 0);
     StoreMusic(record);
 }
 

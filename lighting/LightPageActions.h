@@ -68,6 +68,7 @@ private:
     // stored, applied and sent.
     void ChangeLight(const std::function<void(LightInfo&)>& change);
     void StoreMusic(const MusicLightingRecord& record);
+    static void SetEditedMusicComponent(MusicLightingRecord& record, int component, uint8_t value);
     void PutColour(Argb colour, bool palette);
     void PutMusicColour(MusicLightingRecord record, Argb colour);
 
