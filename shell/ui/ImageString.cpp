@@ -127,6 +127,14 @@ struct DrawnPicture {
     mutable std::vector<AtSize> drawn;  // a picture is drawn at a few sizes only
 };
 
+// Bytes held by drawn images: a picture panned by the pointer makes a new
+// image string, and so a new drawn image, on every move.
+size_t& DrawnBytes() {
+    static size_t bytes = 0;
+    return bytes;
+}
+constexpr size_t kMostDrawnBytes = size_t{64} << 20;
+
 QHash<QString, DrawnPicture>& ParsedCache() {
     static QHash<QString, DrawnPicture> cache;
     return cache;
@@ -142,7 +150,10 @@ const DrawnPicture* Parsed(const QString& imageString) {
         DrawnPicture parsed;
         parsed.image = ImageString::Parse(imageString);
         if (!parsed.image.IsEmpty()) parsed.picture = LoadPicture(parsed.image.file);
-        if (cache.size() > 4096) cache.clear();
+        if (cache.size() > 4096 || DrawnBytes() > kMostDrawnBytes) {
+            cache.clear();
+            DrawnBytes() = 0;
+        }
         it = cache.insert(imageString, std::move(parsed));
     }
     return it->picture ? &*it : nullptr;
@@ -161,7 +172,12 @@ DrawnPicture::AtSize& Drawn(const DrawnPicture& parsed, const QSizeF& size, qrea
         DrawPicture(p, *parsed.picture, QRectF(QPointF(0, 0), size), parsed.image.source,
                     parsed.image.corner);
     }
-    if (parsed.drawn.size() >= 16) parsed.drawn.clear();
+    if (parsed.drawn.size() >= 16) {
+        for (const DrawnPicture::AtSize& at : parsed.drawn)
+            DrawnBytes() -= static_cast<size_t>(at.image.sizeInBytes());
+        parsed.drawn.clear();
+    }
+    DrawnBytes() += static_cast<size_t>(image.sizeInBytes());
     parsed.drawn.push_back({size, dpr, image, {}});
     return parsed.drawn.back();
 }
@@ -242,9 +258,14 @@ QSize SkinImageSize(const QString& file) {
     return picture ? picture->size : QSize();
 }
 
+size_t DrawnImageBytes() {
+    return DrawnBytes();
+}
+
 void ClearImageCache() {
     Cache().clear();
     ParsedCache().clear();
+    DrawnBytes() = 0;
 }
 
 bool DrawImageString(QPainter& painter, const QRect& control, const QString& imageString,

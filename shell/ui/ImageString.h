@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QColor>
 #include <QMargins>
 #include <QRect>
@@ -49,5 +51,7 @@ QString ResolveSkinImage(const QString& file);
 
 // Forgets cached pictures (after the skin folder changed).
 void ClearImageCache();
+// Bytes the cache holds in pictures drawn at a size; kept under 64 MiB.
+size_t DrawnImageBytes();
 
 }  // namespace omni

@@ -262,6 +262,25 @@ TEST_F(QtControlTest, ImageAttributesAreDrawnFromTheSkinFolder) {
     EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(Qt::green));
 }
 
+TEST(ImageString, PanningAPictureKeepsTheDrawnCacheBounded) {
+    test::TempDir dir;
+    QImage picture(400, 300, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    const std::string file = (dir / "big.png").string();
+    ASSERT_TRUE(picture.save(QString::fromStdString(file)));
+    QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    // Every pointer move of a panned picture is a new source rectangle:
+    // 200 of them drawn at 800 x 600 would hold about 380 MiB.
+    for (int x = 0; x < 200; ++x) {
+        const std::string image =
+            "file='" + file + "' source='" + std::to_string(x) + ",0,200,150'";
+        ASSERT_TRUE(DrawImageString(painter, canvas.rect(), QString::fromStdString(image)));
+        EXPECT_LE(DrawnImageBytes(), size_t{66} << 20);
+    }
+    EXPECT_EQ(QColor(canvas.pixel(400, 300)), QColor(Qt::blue));
+}
+
 TEST(ImageString, ReadsBothFormsAndRefusesBadRectangles) {
     const ImageString plain = ImageString::Parse("power/power.png");
     EXPECT_EQ(plain.file, "power/power.png");
