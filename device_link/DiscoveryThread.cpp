@@ -1,5 +1,7 @@
 #include "device_link/DiscoveryThread.h"
 
+#include <algorithm>
+
 #include "platform/DebugOutput.h"
 
 namespace omni {
@@ -63,7 +65,22 @@ bool DiscoveryThread::RunPass(Event& stop) {
             // Only a path that could fill a free slot is ever opened.
             if (!slots_.FirstFree([&](const DeviceRecord& r) { return SamePathFields(r, probe); }))
                 continue;
-            if (!probe_.Open(*path, true, false, true, false)) continue;
+            if (!probe_.Open(*path, true, false, true, false)) {
+                const HidOpenError error = probe_.LastOpenError();
+                const uint32_t product = uint32_t{probe.VendorId} << 16 | probe.ProductId;
+                if (error != HidOpenError::NotFound && refused_.emplace(*path, product).second) {
+                    DebugOutput::Writef("cannot open %s: %s", path->c_str(),
+                                        HidOpenErrorText(error));
+                    loop_.Post([sink = sink_, product, error] {
+                        sink(WM_DEVICE_OPEN_FAILED, product, static_cast<intptr_t>(error));
+                    });
+                }
+                continue;
+            }
+            if (refused_.erase(*path) != 0) {
+                const uint32_t product = uint32_t{probe.VendorId} << 16 | probe.ProductId;
+                loop_.Post([sink = sink_, product] { sink(WM_DEVICE_OPEN_FAILED, product, 0); });
+            }
 
             probe.VendorId = probe_.Attributes().VendorID;
             probe.ProductId = probe_.Attributes().ProductID;
@@ -79,6 +96,7 @@ bool DiscoveryThread::RunPass(Event& stop) {
             }
             probe_.Close();
         }
+        ForgetRefusedPathsNotIn(probe_.ListedPaths());
         if (firstScan_) {
             firstScan_ = false;
             loop_.Post([sink = sink_, message = firstScanMessage_] { sink(message, 0, 0); });
@@ -93,6 +111,19 @@ bool DiscoveryThread::RunPass(Event& stop) {
         loop_.Send([this, i] { sink_(WM_DEVICE_LOST, i, 0); }, &stop);
     }
     return true;
+}
+
+void DiscoveryThread::ForgetRefusedPathsNotIn(const std::vector<std::string>& listed) {
+    for (auto it = refused_.begin(); it != refused_.end();) {
+        if (std::find(listed.begin(), listed.end(), it->first) != listed.end()) {
+            ++it;
+            continue;
+        }
+        loop_.Post([sink = sink_, product = it->second] {
+            sink(WM_DEVICE_OPEN_FAILED, product, 0);
+        });
+        it = refused_.erase(it);
+    }
 }
 
 }  // namespace omni

@@ -26,6 +26,18 @@ struct HidAttributes {
 
 enum class HidIoStatus { Ok, TimedOut, Aborted, Failed };
 
+// Why an interface did not open.
+enum class HidOpenError {
+    None,
+    PermissionDenied,  // the user may not open the node (no udev rule, or not at the seat)
+    NotFound,          // the node is gone
+    Busy,              // another program holds it exclusively
+    NotThisDevice,     // the node now belongs to another device, or its descriptor is unusable
+    Failed,            // anything else
+};
+// A short English phrase for the debug output ("permission denied").
+const char* HidOpenErrorText(HidOpenError error);
+
 // One opened HID interface: a single top-level collection.
 //
 // Contract:
@@ -58,14 +70,28 @@ public:
 // Contract: an interface path carries the identity fields "vid_", "pid_",
 // "&mi_" and (for an interface of several top-level collections) "&col" as a
 // Windows interface path does. Enumerate() lists every present interface, or
-// nothing at all when listing fails. IsPresent() answers whether a path is
-// still there, opening nothing that stays open. Thread-safe.
+// nothing at all when listing fails. Open() gives a handle, or null and, when
+// asked, the reason. IsPresent() answers whether a path is still there,
+// opening nothing that stays open. Thread-safe.
 class HidBackend {
 public:
     virtual ~HidBackend() = default;
     virtual std::optional<std::vector<std::string>> Enumerate() = 0;
-    virtual std::unique_ptr<HidDevice> Open(const std::string& path, const HidOpenFlags& flags) = 0;
+    std::unique_ptr<HidDevice> Open(const std::string& path, const HidOpenFlags& flags,
+                                    HidOpenError* error = nullptr) {
+        HidOpenError why = HidOpenError::None;
+        std::unique_ptr<HidDevice> device = OpenDevice(path, flags, why);
+        if (error && !device) *error = why == HidOpenError::None ? HidOpenError::Failed : why;
+        if (error && device) *error = HidOpenError::None;
+        return device;
+    }
     virtual bool IsPresent(const std::string& path) = 0;
+
+protected:
+    // Sets `error` when it returns null (left None, the failure counts as Failed).
+    virtual std::unique_ptr<HidDevice> OpenDevice(const std::string& path,
+                                                  const HidOpenFlags& flags,
+                                                  HidOpenError& error) = 0;
 };
 
 }  // namespace omni

@@ -40,14 +40,20 @@ bool HidChannel::Open(const std::string& path, bool readAccess, bool writeAccess
     Close();
     std::lock_guard<std::mutex> lock(mutex_);
     flags_ = HidOpenFlags{readAccess, writeAccess, overlapped, shareReadOnly};
+    lastOpenError_ = HidOpenError::NotFound;
     if (Utf16Units(path) > kMaxPathUnits) return false;
 
-    std::shared_ptr<HidDevice> device = backend_.Open(path, flags_);
+    HidOpenError error = HidOpenError::None;
+    std::shared_ptr<HidDevice> device = backend_.Open(path, flags_, &error);
+    lastOpenError_ = error;
     if (!device) return false;
     const std::vector<uint8_t> bytes = device->ReportDescriptor();
     std::optional<ParsedReportDescriptor> parsed =
         ParseReportDescriptor(bytes.data(), bytes.size());
-    if (!parsed || parsed->Collections.empty()) return false;
+    if (!parsed || parsed->Collections.empty()) {
+        lastOpenError_ = HidOpenError::NotThisDevice;
+        return false;
+    }
 
     auto decoder = std::make_unique<Decoder>();
     decoder->collection = std::move(parsed->Collections.front());

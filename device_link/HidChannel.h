@@ -51,7 +51,8 @@ struct HidDataItem {
 // Contract:
 // - Open() closes any open interface first, then opens the path and reads
 //   its attributes, capabilities and descriptor; fails (leaving the channel
-//   closed) when the path is longer than 259 characters or any of that fails.
+//   closed) when the path is longer than 259 characters or any of that fails;
+//   LastOpenError() then says why (None after a successful open).
 // - Read()/Write() move one whole report and wait up to timeoutMs (-1 without
 //   limit); a time-out cancels the transfer. Close() from another thread ends
 //   a transfer in flight at once with failure; the device stays valid until
@@ -71,6 +72,7 @@ public:
               bool shareReadOnly);
     void Close();
     bool IsOpen() const;
+    HidOpenError LastOpenError() const { return lastOpenError_; }
 
     // `cancel`, when given, ends the read like a Close() would once it is set
     // (a notification thread passes its stop event).
@@ -93,6 +95,7 @@ public:
     // Enumeration (discovery channel only).
     bool Enumerate();
     std::optional<std::string> NextPath();
+    const std::vector<std::string>& ListedPaths() const { return paths_; }
     void ReleasePaths();
 
 private:
@@ -113,6 +116,7 @@ private:
     Event writeAbort_;
     std::atomic<bool> reading_{false};
     std::atomic<bool> writing_{false};
+    std::atomic<HidOpenError> lastOpenError_{HidOpenError::None};
     std::vector<std::string> paths_;
     size_t cursor_ = 0;
 };

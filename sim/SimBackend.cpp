@@ -79,9 +79,11 @@ std::optional<std::vector<std::string>> SimBackend::Enumerate() {
     return paths;
 }
 
-std::unique_ptr<HidDevice> SimBackend::Open(const std::string& path, const HidOpenFlags& flags) {
+std::unique_ptr<HidDevice> SimBackend::OpenDevice(const std::string& path,
+                                                  const HidOpenFlags& flags, HidOpenError& error) {
+    error = HidOpenError::NotFound;
     for (SimProduct* product : products_) {
-        if (auto device = product->OpenPath(path, flags)) return device;
+        if (auto device = product->OpenPath(path, flags, error)) return device;
     }
     if (auto index = ForeignIndex(path)) return std::make_unique<ForeignDevice>(*index);
     return nullptr;

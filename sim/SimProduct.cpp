@@ -296,12 +296,22 @@ void SimProduct::AppendPresentPaths(std::vector<std::string>& out) const {
     }
 }
 
-std::unique_ptr<HidDevice> SimProduct::OpenPath(const std::string& path,
-                                                const HidOpenFlags& flags) {
+void SimProduct::SetAccess(SimAccess access) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    access_ = access;
+}
+
+std::unique_ptr<HidDevice> SimProduct::OpenPath(const std::string& path, const HidOpenFlags& flags,
+                                                HidOpenError& error) {
     size_t a = 0, c = 0;
     if (!FindPath(path, &a, &c)) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
+    error = HidOpenError::NotFound;
     if (!appearances_[a].plugged) return nullptr;
+    if (access_ == SimAccess::None || (access_ == SimAccess::ReadOnly && flags.writeAccess)) {
+        error = HidOpenError::PermissionDenied;
+        return nullptr;
+    }
     auto handle =
         std::make_unique<SimHidDevice>(shared_from_this(), a, c, appearances_[a].generation, flags);
     handles_.push_back(handle.get());

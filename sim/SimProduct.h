@@ -60,6 +60,9 @@ public:
     std::string ControlPath(SimTransport transport) const;
     std::string NotificationPath(SimTransport transport) const;  // empty when it has none
 
+    // Who may open the product's interfaces (everyone from the start).
+    void SetAccess(SimAccess access);
+
     // The receiver's link to the device (up from the start).
     void SetLinkUp(bool up);
     bool LinkUp() const;
@@ -139,7 +142,8 @@ private:
     bool FindPath(const std::string& path, size_t* appearance, size_t* collection) const;
     bool IsPathPresent(const std::string& path) const;
     void AppendPresentPaths(std::vector<std::string>& out) const;
-    std::unique_ptr<HidDevice> OpenPath(const std::string& path, const HidOpenFlags& flags);
+    std::unique_ptr<HidDevice> OpenPath(const std::string& path, const HidOpenFlags& flags,
+                                        HidOpenError& error);
 
     // Handle side, under the lock.
     bool IsAliveLocked(size_t appearance, uint64_t generation) const;
@@ -164,6 +168,7 @@ private:
     std::vector<Appearance> appearances_;
     std::array<std::vector<uint8_t>, static_cast<size_t>(SimRegion::Count)> regions_;
     bool linkUp_ = true;
+    SimAccess access_ = SimAccess::Full;
     std::vector<ActiveFault> faults_;
     std::deque<SimRequest> log_;
     uint64_t packetCount_ = 0;

@@ -159,6 +159,20 @@ SimEvent ParseLine(Words& words) {
         }
     } else if (verb == "fault") {
         ParseFault(words, event);
+    } else if (verb == "access") {
+        // Who may open the device's nodes, as a udev rule would decide.
+        event.kind = SimEvent::Kind::Access;
+        event.product = Product(words);
+        const std::string who = words.Take("full, readonly or none");
+        if (who == "full") {
+            event.access = SimAccess::Full;
+        } else if (who == "readonly") {
+            event.access = SimAccess::ReadOnly;
+        } else if (who == "none") {
+            event.access = SimAccess::None;
+        } else {
+            throw BadLine{"expected full, readonly or none"};
+        }
     } else if (verb == "write") {
         // The device changes its own memory, as a key combination on it would.
         event.kind = SimEvent::Kind::Write;
@@ -265,6 +279,9 @@ void ApplySimEvent(SimBackend& backend, const SimEvent& event) {
             break;
         case SimEvent::Kind::Write:
             product.WriteMemory(event.region, event.offset, event.bytes);
+            break;
+        case SimEvent::Kind::Access:
+            product.SetAccess(event.access);
             break;
     }
 }

@@ -17,7 +17,7 @@ constexpr char kSimScriptVariable[] = "OMNIVAR512_SIM_SCRIPT";
 
 // One timed event of a scenario script.
 struct SimEvent {
-    enum class Kind { Plug, Unplug, Link, Notify, Battery, FaultOn, FaultOff, FaultsOff, Write };
+    enum class Kind { Plug, Unplug, Link, Notify, Battery, FaultOn, FaultOff, FaultsOff, Write, Access };
 
     uint64_t atMs = 0;  // from the start of the scenario
     int line = 0;
@@ -32,6 +32,7 @@ struct SimEvent {
     SimRegion region = SimRegion::Parameters;  // write
     size_t offset = 0;                         // write
     std::vector<uint8_t> bytes;                // write
+    SimAccess access = SimAccess::Full;        // access
 };
 
 // A scenario script: one event a line, "<ms> <event> <arguments>", '#' starts

@@ -40,6 +40,10 @@ constexpr uint8_t kSimControlReportId = 0x04;
 constexpr uint8_t kSimNotificationReportId = 0x03;
 constexpr uint8_t kSimLinkDownCommand = 0xAA;
 
+// Who may open a product's interfaces, as the node's file permissions would
+// say: everyone, readers only, or nobody (every open is "permission denied").
+enum class SimAccess { Full, ReadOnly, None };
+
 // Charging state byte of the power status.
 enum class SimCharging : uint8_t { Charged = 0, Charging = 1, OnBattery = 2 };
 

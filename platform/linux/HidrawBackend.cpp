@@ -1,5 +1,6 @@
 #include "platform/linux/HidrawBackend.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -96,14 +97,21 @@ std::optional<std::vector<std::string>> HidrawBackend::Enumerate() {
     return ListHidrawInterfaces(nodes);
 }
 
-std::unique_ptr<HidDevice> HidrawBackend::Open(const std::string& path, const HidOpenFlags& flags) {
+std::unique_ptr<HidDevice> HidrawBackend::OpenDevice(const std::string& path,
+                                                     const HidOpenFlags& flags,
+                                                     HidOpenError& error) {
     const auto address = ParseHidrawInterfacePath(path);
+    error = HidOpenError::NotFound;
     if (!address) return nullptr;
     const int access = flags.readAccess && flags.writeAccess ? O_RDWR
                        : flags.writeAccess                   ? O_WRONLY
                                                              : O_RDONLY;
     const int fd = ::open(address->DevicePath.c_str(), access | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        error = OpenErrorOf(errno);
+        return nullptr;
+    }
+    error = HidOpenError::NotThisDevice;
 
     // The node number may have passed to another device since the path was listed.
     hidraw_devinfo info{};
@@ -129,6 +137,22 @@ std::unique_ptr<HidDevice> HidrawBackend::Open(const std::string& path, const Hi
     return std::make_unique<HidrawDevice>(
         fd, attributes, std::move(collection.Descriptor),
         HidrawReportFilter(parsed->UsesReportIDs, std::move(collection.InputReportIDs)));
+}
+
+HidOpenError HidrawBackend::OpenErrorOf(int errorNumber) {
+    switch (errorNumber) {
+        case EACCES:
+        case EPERM:
+            return HidOpenError::PermissionDenied;
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return HidOpenError::NotFound;
+        case EBUSY:
+            return HidOpenError::Busy;
+        default:
+            return HidOpenError::Failed;
+    }
 }
 
 bool HidrawBackend::IsPresent(const std::string& path) {

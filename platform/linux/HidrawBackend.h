@@ -22,8 +22,11 @@ public:
     explicit HidrawBackend(std::string sysfsClass = "/sys/class/hidraw");
 
     std::optional<std::vector<std::string>> Enumerate() override;
-    std::unique_ptr<HidDevice> Open(const std::string& path, const HidOpenFlags& flags) override;
+    std::unique_ptr<HidDevice> OpenDevice(const std::string& path, const HidOpenFlags& flags,
+                                          HidOpenError& error) override;
     bool IsPresent(const std::string& path) override;
+    // What an open() failing with `errorNumber` means for the user.
+    static HidOpenError OpenErrorOf(int errorNumber);
 
 private:
     std::string sysfsClass_;

@@ -214,8 +214,11 @@ std::optional<std::vector<std::string>> FakeBackend::Enumerate() {
     return paths;
 }
 
-std::unique_ptr<HidDevice> FakeBackend::Open(const std::string& path, const HidOpenFlags& flags) {
+std::unique_ptr<HidDevice> FakeBackend::OpenDevice(const std::string& path,
+                                                   const HidOpenFlags& flags, HidOpenError& error) {
     FakeInterface* found = Find(path);
+    if (!found) error = HidOpenError::NotFound;
+    if (openRefused_) error = HidOpenError::PermissionDenied;
     if (!found || openRefused_) return nullptr;
     ++found->opens_;
     {

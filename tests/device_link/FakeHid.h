@@ -108,7 +108,8 @@ public:
     int Enumerations() const { return enumerations_; }
 
     std::optional<std::vector<std::string>> Enumerate() override;
-    std::unique_ptr<HidDevice> Open(const std::string& path, const HidOpenFlags& flags) override;
+    std::unique_ptr<HidDevice> OpenDevice(const std::string& path, const HidOpenFlags& flags,
+                                          HidOpenError& error) override;
     bool IsPresent(const std::string& path) override;
 
 private:

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <csignal>
 #include <future>
 #include <thread>
@@ -19,6 +22,23 @@ namespace omni {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Without a line in the rule, a product needs root: a product added to the
+// table must be added to the rule too.
+TEST(UdevRule, GrantsTheSeatUserEveryProductTheProgramLooksFor) {
+    std::ifstream file(OMNI_UDEV_RULE);
+    ASSERT_TRUE(file) << OMNI_UDEV_RULE;
+    std::stringstream rule;
+    rule << file.rdbuf();
+    for (const DeviceRecord& r : SupportedInterfaces()) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"%04x\", "
+                      "ATTRS{idProduct}==\"%04x\", TAG+=\"uaccess\"",
+                      r.VendorId, r.ProductId);
+        EXPECT_NE(rule.str().find(line), std::string::npos) << line;
+    }
+}
 
 TEST(HidrawPath, CarriesTheIdentityOfAWindowsInterfacePath) {
     const struct {

@@ -32,10 +32,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HidDevice> CountingBackend::Open(const std::string& path,
-                                                 const HidOpenFlags& flags) {
+std::unique_ptr<HidDevice> CountingBackend::OpenDevice(const std::string& path,
+                                                       const HidOpenFlags& flags,
+                                                       HidOpenError& error) {
     ++counts_->opens;
-    std::unique_ptr<HidDevice> device = inner_.Open(path, flags);
+    std::unique_ptr<HidDevice> device = inner_.Open(path, flags, &error);
     if (!device) return nullptr;
     return std::make_unique<CountingDevice>(std::move(device), counts_);
 }

@@ -21,7 +21,8 @@ public:
     int Writes() const { return counts_->writes; }
 
     std::optional<std::vector<std::string>> Enumerate() override { return inner_.Enumerate(); }
-    std::unique_ptr<HidDevice> Open(const std::string& path, const HidOpenFlags& flags) override;
+    std::unique_ptr<HidDevice> OpenDevice(const std::string& path, const HidOpenFlags& flags,
+                                          HidOpenError& error) override;
     bool IsPresent(const std::string& path) override { return inner_.IsPresent(path); }
 
     struct Counts {
