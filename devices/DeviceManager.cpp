@@ -22,6 +22,14 @@ bool IsReceiverType(uint16_t t) {
     return t == kMouseReceiver || t == kKeyboardReceiver;
 }
 
+int OptionOfType(uint16_t t) {
+    if (IsKeyboard(t)) return kOptionKeyboard;
+    if (IsMouse(t)) return kOptionMouse;
+    if (t == kMousePad) return kOptionMousePad;
+    if (t == kHeadset) return kOptionHeadset;
+    return -1;
+}
+
 // Vendor, product and type: how notification interfaces find their device.
 bool SameProduct(const DeviceRecord& a, const DeviceRecord& b) {
     return a.VendorId == b.VendorId && a.ProductId == b.ProductId && a.DeviceType == b.DeviceType;
@@ -281,6 +289,14 @@ bool DeviceManager::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t l
         case WM_DEVICE_TAB_STATE:
             OnTabState(static_cast<int>(wParam), lParam != 0);
             return true;
+        case WM_DEVICE_OPEN_FAILED:
+            for (const DeviceRecord& r : SupportedInterfaces()) {
+                if ((uint32_t{r.VendorId} << 16 | r.ProductId) == wParam) {
+                    ShowOpenFailure(r.DeviceType, static_cast<HidOpenError>(lParam));
+                    break;
+                }
+            }
+            return true;
         default:
             return false;
     }
@@ -314,6 +330,30 @@ void DeviceManager::OnDeviceArrived(size_t slot) {
     if (host_) host_->BringToFront();
 }
 
+bool DeviceManager::OpenChannel(CQelvanorUSBDevice& device, HidChannel& channel,
+                                const DeviceRecord& record) {
+    bool opened = false;
+    {
+        std::lock_guard<std::mutex> lock(device.Port().ExchangeLock());
+        opened = channel.Open(record.Path, true, true, true, false);
+    }
+    const HidOpenError error = opened ? HidOpenError::None : channel.LastOpenError();
+    if (opened) {
+        refusedPaths_.erase(record.Path);
+    } else if (refusedPaths_[record.Path].second != error) {
+        refusedPaths_[record.Path] = {record.DeviceType, error};
+        DebugOutput::Writef("cannot open %s: %s", record.Path.c_str(), HidOpenErrorText(error));
+    }
+    // A device that went away in between is no news for the user.
+    if (error != HidOpenError::NotFound) ShowOpenFailure(record.DeviceType, error);
+    return opened;
+}
+
+void DeviceManager::ShowOpenFailure(uint16_t deviceType, HidOpenError error) {
+    const int option = OptionOfType(deviceType);
+    if (host_ && option >= 0) host_->ShowOpenFailure(option, error);
+}
+
 void DeviceManager::ConnectKeyboardOrMouse(size_t slot) {
     const DeviceRecord record = slots_.Get(slot);
     const uint16_t type = record.DeviceType;
@@ -326,13 +366,12 @@ void DeviceManager::ConnectKeyboardOrMouse(size_t slot) {
     if (!device) return;
     CommandPort& port = device->Port();
     if (!port.IsOpen()) {
-        std::lock_guard<std::mutex> lock(port.ExchangeLock());
         HidChannel& channel = IsReceiverType(type) ? port.ReceiverChannel() : port.CableChannel();
-        if (channel.Open(record.Path, true, true, true, false)) {
-            port.SetOpen(true);
-            port.SetTransport(IsReceiverType(type) ? 2 : 1);
-            device->SetIdentity(identity);
-        }
+        // A port that did not open gets neither tab nor timer; the next arrival tries again.
+        if (!OpenChannel(*device, channel, record)) return;
+        port.SetOpen(true);
+        port.SetTransport(IsReceiverType(type) ? 2 : 1);
+        device->SetIdentity(identity);
     }
     CDeviceOptionUI* tab = TabOfDevice(device);
     if (!tab) return;
@@ -346,11 +385,9 @@ void DeviceManager::ConnectPadOrHeadset(size_t slot) {
     if (!device) return;
     CommandPort& port = device->Port();
     if (!port.IsOpen()) {
-        std::lock_guard<std::mutex> lock(port.ExchangeLock());
-        if (port.CableChannel().Open(record.Path, true, true, true, false)) {
-            port.SetOpen(true);
-            device->SetIdentity(record);
-        }
+        if (!OpenChannel(*device, port.CableChannel(), record)) return;
+        port.SetOpen(true);
+        device->SetIdentity(record);
     }
     ShowTabAfterConnect(device);
     if (CDeviceOptionUI* tab = TabOfDevice(device)) tab->StartConnectTimer();
@@ -411,6 +448,12 @@ void DeviceManager::OnDeviceLost(size_t slot) {
     const DeviceRecord record = slots_.Get(slot);
     const uint16_t type = record.DeviceType;
     DebugOutput::Write(LossText(type));
+    // The slot's path is already cleared: what this product could not open is gone.
+    if (std::erase_if(refusedPaths_, [type](const auto& refused) {
+            return OptionOfType(refused.second.first) == OptionOfType(type);
+        }) != 0) {
+        ShowOpenFailure(type, HidOpenError::None);
+    }
     if (record.LinkKind == kNotificationLink) {
         NotificationLost(slot);
         return;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,9 @@ public:
     virtual void CloseChildWindows() = 0;
     // Stops the input hook when a macro is being recorded.
     virtual void StopMacroRecordingHook() = 0;
+    // A product (option index) was found but cannot be opened, and why;
+    // HidOpenError::None when that no longer holds (it opened, or it is gone).
+    virtual void ShowOpenFailure(int /*option*/, HidOpenError /*error*/) {}
 };
 
 // Turns slot events into device objects and their connections, and keeps the
@@ -45,8 +50,8 @@ public:
     // The mouse and keyboard objects, made before discovery starts.
     void CreateStartupDevices();
 
-    // WM_DEVICE_ARRIVED, WM_DEVICE_LOST and WM_DEVICE_TAB_STATE; false for
-    // any other message.
+    // WM_DEVICE_ARRIVED, WM_DEVICE_LOST, WM_DEVICE_OPEN_FAILED and
+    // WM_DEVICE_TAB_STATE; false for any other message.
     bool HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void OnDeviceArrived(size_t slot);
     void OnDeviceLost(size_t slot);
@@ -99,6 +104,10 @@ private:
     DeviceRecord TwinOrSelf(size_t slot) const;
     // A receiver bound beside its cable twin is known by the cable's identity.
     DeviceRecord ControlIdentity(const DeviceRecord& record) const;
+    // Opens a channel of the port on a slot's path under the exchange lock;
+    // a failure is said once per path and reason and shown to the user.
+    bool OpenChannel(CQelvanorUSBDevice& device, HidChannel& channel, const DeviceRecord& record);
+    void ShowOpenFailure(uint16_t deviceType, HidOpenError error);
     void ConnectKeyboardOrMouse(size_t slot);
     void ConnectPadOrHeadset(size_t slot);
     void TransportSwitch(size_t slot);
@@ -122,6 +131,8 @@ private:
     DeviceFactory factory_;
     std::vector<std::unique_ptr<Entry>> entries_;  // in tab order
     std::vector<CQelvanorUSBDevice*> mice_, keyboards_, mousePads_, headsets_;
+    // Paths whose open failed: their device type and the reason already said.
+    std::map<std::string, std::pair<uint16_t, HidOpenError>> refusedPaths_;
 };
 
 }  // namespace omni

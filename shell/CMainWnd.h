@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ public:
     void BringToFront() override;
     void CloseChildWindows() override;
     void StopMacroRecordingHook() override {}
+    // Shows, above the panels, every product that was found but cannot be opened.
+    void ShowOpenFailure(int option, HidOpenError error) override;
 
 private:
     void WindowInit();
@@ -172,6 +175,8 @@ private:
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     ControlRouter router_;
+    // Products found but not openable (option index -> why).
+    std::map<int, HidOpenError> openFailures_;
     // The device whose profile list was chosen in; switched when timer 1055 fires.
     CQelvanorUSBDevice* profileSwitchDevice_ = nullptr;
 };

@@ -119,10 +119,38 @@ void CMainWnd::Message(const char* key) {
 }
 
 std::string CMainWnd::LanguageText(const std::string& key) {
-    UiControl* probe = Find("str_test");
-    if (!probe) return key;
-    probe->SetTextKey(key);
-    return probe->GetText();
+    return host_.LanguageText(key);
+}
+
+void CMainWnd::ShowOpenFailure(int option, HidOpenError error) {
+    if (error == HidOpenError::None) {
+        openFailures_.erase(option);
+    } else {
+        openFailures_[option] = error;
+    }
+    UiControl* notice = Find("device_open_notice");
+    UiControl* text = Find("device_open_notice_text");
+    if (!notice || !text) return;
+    static const char* const kNameKeys[] = {"ms_device_name_text", "kb_device_name_text",
+                                            "hard_mp_device_name_text", "hd_device_name_text"};
+    std::string lines;
+    for (const auto& [failed, why] : openFailures_) {
+        if (failed < 0 || failed > 3) continue;
+        const char* reason = why == HidOpenError::PermissionDenied ? "open_error_permission"
+                             : why == HidOpenError::Busy           ? "open_error_busy"
+                             : why == HidOpenError::NotThisDevice  ? "open_error_other_device"
+                                                                   : "open_error_failed";
+        std::string line = LanguageText("device_open_failed_text");
+        // Placeholders are replaced, never used as a format.
+        if (const size_t at = line.find("%1"); at != std::string::npos)
+            line.replace(at, 2, LanguageText(kNameKeys[failed]));
+        if (const size_t at = line.find("%2"); at != std::string::npos)
+            line.replace(at, 2, LanguageText(reason));
+        lines += line + "\n";
+    }
+    if (!lines.empty()) lines += LanguageText("device_open_help_text");
+    text->SetText(lines);
+    notice->SetVisible(!lines.empty());
 }
 
 UiControl* CMainWnd::FindNear(UiControl* from, std::string_view name) const {

@@ -14,6 +14,7 @@ namespace omni {
 namespace {
 
 using test::DeviceWorld;
+using Failure = std::pair<int, HidOpenError>;  // what the user is shown
 
 TEST(DeviceManager, WithNothingAttachedMouseAndKeyboardExistWithHiddenTabs) {
     DeviceWorld world;
@@ -122,6 +123,66 @@ TEST(DeviceManager, TheKeyboardsTwinSlotsFollowTheirSequence) {
     EXPECT_FALSE(keyboard->Port().CableChannel().IsOpen());
     EXPECT_FALSE(keyboard->Port().ReceiverChannel().IsOpen());
     EXPECT_FALSE(world.Visible(keyboard));
+}
+
+// A node the user may not open, as without the udev rule: the user is told
+// which device and why, once, and the device connects as soon as access is
+// granted (a rule reload changes a node's permissions without a replug).
+TEST(DeviceManager, AKeyboardNobodyMayOpenIsReportedOnceAndConnectsWhenAccessIsGranted) {
+    DeviceWorld world;
+    world.sim.Keyboard().SetAccess(SimAccess::None);
+    world.sim.Keyboard().Plug(SimTransport::Cable);
+    test::DebugCapture capture;
+    world.Scan();
+    world.Scan();
+    world.Scan();
+    EXPECT_FALSE(world.Visible(world.Keyboard()));
+    EXPECT_FALSE(world.slots.IsBound(0));
+    EXPECT_EQ(capture.Count("cannot open " + world.sim.Keyboard().ControlPath(SimTransport::Cable) +
+                            ": permission denied"),
+              1);
+    ASSERT_FALSE(world.openFailures.empty());
+    for (const auto& [option, error] : world.openFailures) {
+        EXPECT_EQ(option, kOptionKeyboard);
+        EXPECT_EQ(error, HidOpenError::PermissionDenied);
+    }
+
+    world.openFailures.clear();
+    world.sim.Keyboard().SetAccess(SimAccess::Full);
+    world.Scan();
+    EXPECT_TRUE(world.Visible(world.Keyboard()));
+    ASSERT_FALSE(world.openFailures.empty());
+    EXPECT_EQ(world.openFailures.back(), Failure(kOptionKeyboard, HidOpenError::None));
+}
+
+// Readable but not writable: found by discovery, refused when the device
+// itself opens it for its commands. No tab is shown for a device that cannot
+// be talked to, and the notice goes when the device does.
+TEST(DeviceManager, AMousePadThatOpensOnlyForReadingGetsNoTabButANotice) {
+    DeviceWorld world;
+    world.sim.MousePad().SetAccess(SimAccess::ReadOnly);
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    test::DebugCapture capture;
+    world.Scan();
+    world.Advance(2000);
+    ASSERT_EQ(world.manager->MousePads().size(), 1u);
+    CQelvanorUSBDevice* pad = world.manager->MousePads()[0];
+    EXPECT_FALSE(pad->Port().IsOpen());
+    EXPECT_FALSE(world.Visible(pad));
+    EXPECT_FALSE(world.loop.HasTimer(world.TabOf(pad), CDeviceOptionUI::kConnect));
+    EXPECT_EQ(capture.Count("cannot open"), 1);
+    ASSERT_FALSE(world.openFailures.empty());
+    EXPECT_EQ(world.openFailures.back(),
+              Failure(kOptionMousePad, HidOpenError::PermissionDenied));
+
+    world.sim.MousePad().Unplug(SimTransport::Cable);
+    world.Scan();
+    EXPECT_EQ(world.openFailures.back(), Failure(kOptionMousePad, HidOpenError::None));
+
+    world.sim.MousePad().SetAccess(SimAccess::Full);
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    world.Scan();
+    EXPECT_TRUE(pad->Port().IsOpen());
 }
 
 TEST(DeviceManager, TheKeyboardsNotificationInterfaceGetsTwoReaders) {

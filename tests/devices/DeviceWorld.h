@@ -44,6 +44,9 @@ struct DeviceWorld : DeviceManagerHost {
     void BringToFront() override { ++broughtToFront; }
     void CloseChildWindows() override {}
     void StopMacroRecordingHook() override {}
+    void ShowOpenFailure(int option, HidOpenError error) override {
+        openFailures.emplace_back(option, error);
+    }
 
     TempDir dir;
     ManualClock clock{10000};
@@ -59,6 +62,7 @@ struct DeviceWorld : DeviceManagerHost {
     Event discoveryStop{Event::Kind::ManualReset};
     std::vector<std::tuple<uint32_t, uintptr_t, intptr_t>> messages;
     int broughtToFront = 0;
+    std::vector<std::pair<int, HidOpenError>> openFailures;
 };
 
 }  // namespace omni::test

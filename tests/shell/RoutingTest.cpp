@@ -32,6 +32,7 @@ struct RecordingWindow : MainWindowHost {
     std::map<std::string, int> calls;
     std::string chosenPath;  // what the file dialogs answer
     std::vector<std::string> filters;
+    std::function<std::string(const std::string&)> texts;  // the language; keys by default
 
     bool IsVisible() const override { return true; }
     bool IsMinimized() const override { return false; }
@@ -43,6 +44,9 @@ struct RecordingWindow : MainWindowHost {
     void Restore() override {}
     void Repaint() override {}
     bool HasTray() const override { return true; }
+    std::string LanguageText(const std::string& key) const override {
+        return texts ? texts(key) : key;
+    }
     void ShowTrayMenu() override {}
     void CloseChildWindows() override {}
     bool IsSettingsOpen() const override { return false; }
@@ -173,7 +177,6 @@ struct RoutingFixture : ::testing::Test {
 
     void SetUp() override {
         test::AddMainWindowControls(root);
-        root.AddChild("str_test", "Label")->SetVisible(false);
         RegisterStartupMessages(registry);
         MainServices services;
         services.device.backend = &sim;
@@ -193,10 +196,7 @@ struct RoutingFixture : ::testing::Test {
         // As at "windowinit", without its discovery thread: Scan() plays it.
         logic->Devices().CreateStartupDevices();
     }
-    void TearDown() override {
-        logic.reset();
-        test::FakeControl::TextResolver() = nullptr;
-    }
+    void TearDown() override { logic.reset(); }
 
     void Scan() {
         Event stop(Event::Kind::ManualReset);
@@ -237,6 +237,29 @@ struct RoutingFixture : ::testing::Test {
         return files;
     }
 };
+
+TEST_F(RoutingFixture, TheOpenNoticeNamesEveryDeviceThatCannotBeOpenedAndWhy) {
+    window.texts = [](const std::string& key) -> std::string {
+        if (key == "device_open_failed_text") return "%2 for %1";
+        if (key == "kb_device_name_text") return "Keyboard %d%s";  // never a format
+        if (key == "hard_mp_device_name_text") return "Pad";
+        if (key == "open_error_permission") return "no access";
+        if (key == "open_error_busy") return "busy";
+        if (key == "device_open_help_text") return "help";
+        return key;
+    };
+    UiControl* notice = root.Child("device_open_notice");
+    UiControl* text = root.Child("device_open_notice_text");
+    logic->ShowOpenFailure(kOptionKeyboard, HidOpenError::PermissionDenied);
+    logic->ShowOpenFailure(kOptionMousePad, HidOpenError::Busy);
+    EXPECT_TRUE(notice->IsVisible());
+    EXPECT_EQ(text->GetText(), "no access for Keyboard %d%s\nbusy for Pad\nhelp");
+
+    logic->ShowOpenFailure(kOptionKeyboard, HidOpenError::None);
+    EXPECT_EQ(text->GetText(), "busy for Pad\nhelp");
+    logic->ShowOpenFailure(kOptionMousePad, HidOpenError::None);
+    EXPECT_FALSE(notice->IsVisible());
+}
 
 TEST_F(RoutingFixture, AKeyNumberIsAnIndexedNameButAKeyButtonIsNot) {
     TestKeyboard& keyboard = ConnectKeyboard();
@@ -386,7 +409,7 @@ TEST_F(RoutingFixture, TheProfileSwitchHappens400MsAfterTheLastChoiceAndReachesT
 TEST_F(RoutingFixture, StoringKeysAndMacrosReportsAFailureOrTheEventsTooMany) {
     TestKeyboard& keyboard = ConnectKeyboard();
     // The language's format is used as text, never as a format of its own.
-    test::FakeControl::TextResolver() = [](const std::string& key) {
+    window.texts = [](const std::string& key) {
         return key == "message_text_16" ? std::string("%s: %d events too many") : key;
     };
     struct Case {

@@ -57,6 +57,8 @@ void AddMainWindowControls(FakeControl& root) {
     root.AddChild("control_light_status", "Button");
     root.AddChild("setting_progress", "Progress")->SetVisible(false);
     root.AddChild("setbtn", "Button");
+    root.AddChild("device_open_notice", "HorizontalLayout")->SetVisible(false);
+    root.AddChild("device_open_notice_text", "Label");
 }
 
 }  // namespace omni::test
