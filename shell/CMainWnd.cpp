@@ -20,10 +20,6 @@ constexpr int kWorkerStopTimeoutMs = 1000;
 constexpr int kGameTimerMs = 5000;
 constexpr int kFirmwareGateVersion = 261;
 
-const char* LightStatusText(bool enabled) {
-    return enabled ? "控制灯光" : "不控制灯光";
-}
-
 }  // namespace
 
 CMainWnd::CMainWnd(MainServices services, MainWindowHost& host, UiControl* root)
@@ -296,7 +292,8 @@ void CMainWnd::RunDpiRule() {
 
 void CMainWnd::ShowLightControlText() {
     if (UiControl* status = Find("control_light_status")) {
-        status->SetText(LightStatusText(lightControlEnabled_));
+        // A key, so the text follows the interface language.
+        status->SetTextKey(lightControlEnabled_ ? "control_light_on_text" : "control_light_off_text");
     }
 }
 

@@ -184,9 +184,9 @@ TEST_F(MainFixture, WhileAsleepArrivalsAndMessagesAreIgnoredAndWakingRestoresLig
 
 TEST_F(MainFixture, TheLightStateCommandShowsItsTextAndAClickAnnouncesTheChangeToPeers) {
     Send(kMsgLightStateCommand, 1, 0);
-    EXPECT_EQ(root.Child("control_light_status")->GetText(), "不控制灯光");
+    EXPECT_EQ(root.Child("control_light_status")->GetTextKey(), "control_light_off_text");
     Send(kMsgLightStateCommand, 2, 1);  // wParam must be 1
-    EXPECT_EQ(root.Child("control_light_status")->GetText(), "不控制灯光");
+    EXPECT_EQ(root.Child("control_light_status")->GetTextKey(), "control_light_off_text");
 
     LocalMessageClient peer;
     ASSERT_TRUE(peer.Connect(dir / "omni.sock"));
@@ -194,7 +194,7 @@ TEST_F(MainFixture, TheLightStateCommandShowsItsTextAndAClickAnnouncesTheChangeT
         std::this_thread::yield();
     TNotifyUI click{"click", root.Child("control_light_status")};
     logic->Notify(click);
-    EXPECT_EQ(root.Child("control_light_status")->GetText(), "控制灯光");
+    EXPECT_EQ(root.Child("control_light_status")->GetTextKey(), "control_light_on_text");
     auto announced = peer.Receive(1000);
     ASSERT_TRUE(announced);
     EXPECT_EQ(announced->name, kMsgLightStateAnnounce);
