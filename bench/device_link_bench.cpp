@@ -35,7 +35,7 @@ struct OpenPort {
         HidChannel& channel = receiver ? port.ReceiverChannel() : port.CableChannel();
         ok = channel.Open(product.ControlPath(transport), true, true, true, false);
         port.SetOpen(true);
-        port.SetTransport(receiver ? 2 : 1);
+        port.SetTransport(receiver ? Transport::Receiver : Transport::Cable);
     }
     SimBackend sim;
     CommandPort port{sim};

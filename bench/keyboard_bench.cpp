@@ -110,7 +110,7 @@ Figures Measure(uint8_t mode, std::chrono::seconds window) {
     firmware.Plug(SimTransport::Cable);
     CommandPort& port = keyboard.Port();
     port.CableChannel().Open(firmware.ControlPath(SimTransport::Cable), true, true, true, false);
-    port.SetTransport(1);
+    port.SetTransport(Transport::Cable);
     port.SetOpen(true);
     keyboard.OpenNotificationChannel(false, firmware.NotificationPath(SimTransport::Cable));
     keyboard.OnConnected();

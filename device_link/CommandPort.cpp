@@ -72,9 +72,41 @@ void CommandPort::SetChecksum(uint8_t* packet) {
     packet[2] = static_cast<uint8_t>(sum >> 8);
 }
 
-void CommandPort::SetTransport(int mode) {
-    receiver_ = mode == 2;
-    maxPayload_ = mode == 2 ? kReceiverChunk : kCableChunk;
+void CommandPort::SetTransport(Transport transport) {
+    receiver_ = transport == Transport::Receiver;
+    maxPayload_ = receiver_ ? kReceiverChunk : kCableChunk;
+}
+
+bool CommandPort::Connect(Transport transport, const std::string& path, HidOpenError* why) {
+    std::lock_guard<std::mutex> lock(exchangeLock_);
+    open_ = false;
+    HidChannel& channel = Channel(transport);
+    channel.Close();
+    const bool opened = channel.Open(path, true, true, true, false);
+    if (why) *why = opened ? HidOpenError::None : channel.LastOpenError();
+    if (!opened) return false;
+    SetTransport(transport);
+    open_ = true;
+    return true;
+}
+
+void CommandPort::Disconnect() {
+    std::lock_guard<std::mutex> lock(exchangeLock_);
+    open_ = false;
+    cable_.Close();
+    receiverChannel_.Close();
+}
+
+bool CommandPort::OpenChannel(Transport transport, const std::string& path) {
+    std::lock_guard<std::mutex> lock(ChannelLock(transport));
+    HidChannel& channel = Channel(transport);
+    channel.Close();
+    return channel.Open(path, true, true, true, false);
+}
+
+void CommandPort::CloseChannel(Transport transport) {
+    std::lock_guard<std::mutex> lock(ChannelLock(transport));
+    Channel(transport).Close();
 }
 
 bool CommandPort::SetTableSize(uint16_t bytes) {

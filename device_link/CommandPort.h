@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "device_link/HidChannel.h"
 #include "platform/Clock.h"
@@ -41,6 +42,9 @@ enum Command : uint8_t {
     kCmdQueryReceiverLink = 0xAA,
 };
 
+// Which channel carries the commands.
+enum class Transport { Cable, Receiver };
+
 constexpr size_t kPacketSize = 64;
 constexpr size_t kDeviceInfoSize = 34;
 
@@ -54,7 +58,9 @@ constexpr size_t kDeviceInfoSize = 34;
 // - Packets of one command never overlap packets of another: configuration
 //   commands hold the command lock, lighting commands (0x0A, 0x0B, 0x12) the
 //   stream lock, and every write and answer read holds the exchange lock,
-//   which also guards opening, closing and switching the channels.
+//   which also guards opening, closing and switching the channels. The locks
+//   are the port's own: callers open, close and switch through Connect,
+//   Disconnect, OpenChannel and CloseChannel, which take them.
 // - Every packet and answer is dumped to the debug output as "命令"/"返回"
 //   and two hexadecimal lines, except the lighting stream, which is quiet and
 //   drops a chunk (writing "放弃灯光数据") while another exchange is busy.
@@ -68,7 +74,17 @@ public:
                  size_t answerLength);
     int ExchangeQuiet(const uint8_t* request, size_t requestLength, uint8_t* answer,
                       size_t answerLength);
-    void SetTransport(int mode);  // 2 receiver, anything else cable
+    // Opens `transport`'s channel on `path` for commands (closing it first)
+    // and makes it the port's transport; the port is open only when this
+    // returns true. `why` says what failed.
+    bool Connect(Transport transport, const std::string& path, HidOpenError* why = nullptr);
+    // Closes both channels; the port is closed.
+    void Disconnect();
+    // A channel used on its own (the notification port): opened read-write
+    // (closing it first) or closed under its lock; the transport is untouched.
+    bool OpenChannel(Transport transport, const std::string& path);
+    void CloseChannel(Transport transport);
+    void SetTransport(Transport transport);
     bool SetTableSize(uint16_t bytes);
     uint16_t TableSize() const { return tableSize_; }
     uint8_t MaxPayload() const { return maxPayload_; }
@@ -81,10 +97,7 @@ public:
 
     HidChannel& CableChannel() { return cable_; }
     HidChannel& ReceiverChannel() { return receiverChannel_; }
-    std::mutex& ExchangeLock() { return exchangeLock_; }
-    std::mutex& ReceiverChannelLock() { return receiverChannelLock_; }
-    std::mutex& CommandLock() { return commandLock_; }
-    std::mutex& StreamLock() { return streamLock_; }
+    HidChannel& Channel(Transport t) { return t == Transport::Receiver ? receiverChannel_ : cable_; }
 
     // Commands.
     int BeginConfig();
@@ -108,6 +121,10 @@ public:
     static void SetChecksum(uint8_t* packet);
 
 private:
+    friend class CommandPortProbe;  // tests look at which locks a command holds
+    std::mutex& ChannelLock(Transport t) {
+        return t == Transport::Receiver ? receiverChannelLock_ : exchangeLock_;
+    }
     int Transact(const uint8_t* request, size_t requestLength, uint8_t* answer, size_t answerLength,
                  bool dump);
     // The chunk loop: `total` bytes from `data` (writes) or into `out` (reads)

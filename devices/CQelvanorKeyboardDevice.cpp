@@ -6,7 +6,6 @@
 
 #include "devices/DeviceMessages.h"
 #include "devices/MacroImage.h"
-#include "devices/PowerStatus.h"
 #include "devices/effects/LightTables.h"
 #include "platform/ControlName.h"
 #include "platform/DebugOutput.h"
@@ -125,10 +124,10 @@ int IndexedName(const std::string& name, std::string_view prefix, int count) {
 }  // namespace
 
 CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
-    : CQelvanorUSBDevice(context, "QelvanorKeyboardDevice", kKindKeyboard,
+    : CQelvanorUSBDevice(context, ProductOf(ProductKind::Keyboard),
                          std::make_unique<CKeyboardProfiledata>()),
       lighting_(ledColours_, lightParameters_, *context.clock) {
-    SetIdentity(SupportedInterfaces()[0]);
+    ProfileData().SetDeviceIndex(0);
     // Mode 14's initialiser: the keyboard's page is shown and sent back.
     lighting_.SetCustomPageHook([this] {
         if (ReadCustomPage() == kResultOk) SendCustomPage(LightParameters().CustomGroup);
@@ -189,11 +188,6 @@ void CQelvanorKeyboardDevice::SetFunctionMode(int mode) {
     if (!fn) return;
     if (mode == 1) fn->SetEnabled(true);
     if (mode == 2) fn->SetEnabled(false);
-}
-
-void CQelvanorKeyboardDevice::SetProductIndex(int index) {
-    CQelvanorUSBDevice::SetProductIndex(index);
-    ProfileData().SetDeviceIndex(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -263,15 +257,6 @@ int CQelvanorKeyboardDevice::ReadDeviceParameters() {
     data.SetLightInfo(live);
     SaveProfile();
     return profile;
-}
-
-void CQelvanorKeyboardDevice::ReadPowerStatus() {
-    ReadPowerStatusOf(*this, true);
-}
-
-bool CQelvanorKeyboardDevice::ReceiverLinkUp() {
-    CommandPort& port = Port();
-    return port.IsOpen() && port.OnReceiver() && port.QueryReceiverLink();
 }
 
 // ---------------------------------------------------------------------------

@@ -49,8 +49,6 @@ public:
     void SendLightFrame() override;
     void OnConnected() override;
     void OnResync() override;
-    void ReadPowerStatus() override;
-    bool ReceiverLinkUp() override;
     int LoadProfile() override;
     void RefreshPages() override;
     void CheckMacroKeys() override;
@@ -69,7 +67,6 @@ public:
                               int screenHeight = 0) override;
     // The Fn key is enabled in function mode 1 and disabled in mode 2.
     void SetFunctionMode(int mode) override;
-    void SetProductIndex(int index) override;
     void SetMusicLighting(const MusicLightingRecord& record) override;
     // Takes the record back from the profile.
     void FetchMusicLighting() override;
@@ -119,7 +116,6 @@ public:
 protected:
     // Runs the engine's pass and sleeps until the live mode is due again.
     int LightPass(uint32_t& count, uint64_t msSinceTick) override;
-    const char* LightThreadExitText() const override { return "KB灯光线程设定退出"; }
 
 private:
     void ReadDeviceTables();

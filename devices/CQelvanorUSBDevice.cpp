@@ -5,6 +5,7 @@
 
 #include "devices/CDeviceOptionUI.h"
 #include "devices/CMpDevicePowerUI.h"
+#include "devices/DeviceMessages.h"
 #include "platform/Clock.h"
 #include "platform/ControlName.h"
 #include "platform/DebugOutput.h"
@@ -26,15 +27,23 @@ uint32_t Rgb(const LedColour& c) {
 
 }  // namespace
 
-CQelvanorUSBDevice::CQelvanorUSBDevice(const DeviceContext& context, std::string className,
-                                       int kind, std::unique_ptr<CBasicProfiledata> profileData)
+CQelvanorUSBDevice::CQelvanorUSBDevice(const DeviceContext& context,
+                                       const ProductDescriptor& product,
+                                       std::unique_ptr<CBasicProfiledata> profileData)
     : context_(context),
       baseEffects_(*context.clock, baseEffectState_),
       profileData_(std::move(profileData)),
-      className_(std::move(className)),
-      kind_(kind),
+      product_(product),
       commandPort_(*context.backend, *context.clock),
-      notificationPort_(*context.backend, *context.clock) {}
+      notificationPort_(*context.backend, *context.clock) {
+    // Until a slot binds it, the device is its product's cable control interface.
+    for (const DeviceRecord& r : SupportedInterfaces()) {
+        if (r.DeviceType == product.cableType && r.LinkKind == kControlLink) {
+            SetIdentity(r);
+            break;
+        }
+    }
+}
 
 CQelvanorUSBDevice::~CQelvanorUSBDevice() {
     StopThreads();
@@ -72,8 +81,26 @@ void CQelvanorUSBDevice::SetLightingControl(bool on) {
     if (on && deviceType_ == kKeyboardCable) commandPort_.ResumeLighting();
 }
 
+void CQelvanorUSBDevice::ReadPowerStatus() {
+    if (!product_.Has(Capability::PowerStatus)) return;
+    CommandPort& port = commandPort_;
+    if (!port.IsOpen() || PowerStatusHold() != 0) return;
+    if (!port.QueryReceiverLink()) return;
+    uint8_t status[6] = {};
+    if (port.ReadStatus(status, sizeof status, 0) != kResultOk) return;
+    status[3] = port.OnReceiver() ? 1 : 0;
+    if (powerIndicator_) powerIndicator_->ShowPowerStatus(status, sizeof status);
+    NotifyMainWindow(WM_DEVICE_POWER_READ, status[4], 0);
+}
+
+bool CQelvanorUSBDevice::ReceiverLinkUp() {
+    if (!product_.HasReceiver()) return true;
+    CommandPort& port = commandPort_;
+    return port.IsOpen() && port.OnReceiver() && port.QueryReceiverLink();
+}
+
 void CQelvanorUSBDevice::SetPowerStatusHold(int hold) {
-    if (hasPowerIndicator_) powerStatusHold_ = hold;
+    if (HasPowerIndicator()) powerStatusHold_ = hold;
 }
 
 void CQelvanorUSBDevice::SetMusicLighting(const MusicLightingRecord& record) {
@@ -150,6 +177,14 @@ void CQelvanorUSBDevice::AttachPanel() {
         }
     }
     BindKeyButtons(selectPanel_, false);
+    BindProfilePage();
+    BindLightPage();
+}
+
+void CQelvanorUSBDevice::OnConnected() {
+    LoadProfile();
+    RefreshPages();
+    StartLightThread();
 }
 
 void CQelvanorUSBDevice::SetFunctionMode(int mode) {
@@ -363,51 +398,37 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
         ResumePumpIfChanged(seen, false);
         if (Event::WaitAny({&stop, &lightWake_}, waitMs) == 0) break;
     }
-    DebugOutput::Write(LightThreadExitText());
+    DebugOutput::Write(product_.lightThreadExitText);
 }
 
 // ---------------------------------------------------------------------------
 // Notification channels and threads
 
 bool CQelvanorUSBDevice::OpenNotificationChannel(bool receiverSide, const std::string& path) {
-    HidChannel& channel =
-        receiverSide ? notificationPort_.ReceiverChannel() : notificationPort_.CableChannel();
-    std::mutex& lock =
-        receiverSide ? notificationPort_.ReceiverChannelLock() : notificationPort_.ExchangeLock();
-    bool opened = false;
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        channel.Close();
-        opened = channel.Open(path, true, true, true, false);
-        if (opened) {
-            if (receiverSide) {
-                receiverNotificationOpen_ = true;
-            } else {
-                notificationPort_.SetOpen(true);
-            }
-        }
+    const Transport side = receiverSide ? Transport::Receiver : Transport::Cable;
+    if (!notificationPort_.OpenChannel(side, path)) return false;
+    if (receiverSide) {
+        receiverNotificationOpen_ = true;
+    } else {
+        notificationPort_.SetOpen(true);
     }
-    if (!opened) return false;
     notificationThreads_[receiverSide ? 1 : 0].Start(
         [this, receiverSide](Event& stop) { NotificationThreadBody(stop, receiverSide); });
     return true;
 }
 
 void CQelvanorUSBDevice::CloseNotificationChannel(bool receiverSide) {
-    HidChannel& channel =
-        receiverSide ? notificationPort_.ReceiverChannel() : notificationPort_.CableChannel();
-    std::mutex& lock =
-        receiverSide ? notificationPort_.ReceiverChannelLock() : notificationPort_.ExchangeLock();
+    const Transport side = receiverSide ? Transport::Receiver : Transport::Cable;
+    HidChannel& channel = notificationPort_.Channel(side);
     // The thread waits in a read without limit; the stop event ends that read.
     notificationThreads_[receiverSide ? 1 : 0].Stop(kNotificationStopTimeoutMs, ThreadStopTexts(),
                                                     [&channel] { channel.Close(); });
-    std::lock_guard<std::mutex> guard(lock);
     if (receiverSide) {
         receiverNotificationOpen_ = false;
     } else {
         notificationPort_.SetOpen(false);
     }
-    channel.Close();
+    notificationPort_.CloseChannel(side);
 }
 
 bool CQelvanorUSBDevice::NotificationThreadRunning(bool receiverSide) const {
@@ -436,7 +457,7 @@ void CQelvanorUSBDevice::NotificationThreadBody(Event& stop, bool receiverSide) 
         channel.DecodeInput(report.data(), transferred);
         OnNotification(channel.FirstInputUsage(), receiverSide);
     }
-    DebugOutput::Write(NotificationThreadExitText());
+    DebugOutput::Write(product_.notificationThreadExitText);
 }
 
 void CQelvanorUSBDevice::OnNotification(uint16_t code, bool /*receiverSide*/) {
@@ -448,7 +469,7 @@ void CQelvanorUSBDevice::OnNotification(uint16_t code, bool /*receiverSide*/) {
 }
 
 void CQelvanorUSBDevice::RequestResync() {
-    const int delay = ResyncDelayMs();
+    const int delay = product_.resyncDelayMs;
     PostToLoop([this, delay] {
         if (optionTab_) {
             optionTab_->StartResyncTimer(delay);
@@ -478,7 +499,7 @@ void CQelvanorUSBDevice::NotifyMainWindow(uint32_t message, uintptr_t wParam, in
 void CQelvanorUSBDevice::LoadNameLists() {
     const std::filesystem::path user = UserFolder();
     omni::LoadNameLists(nameLists_, ProductIndex(),
-                        {user.empty() ? user : user / MacroListFile(), FactoryFolder(), user});
+                        {user.empty() ? user : user / product_.macroListFile, FactoryFolder(), user});
 }
 
 void CQelvanorUSBDevice::BindProfilePage() {
@@ -487,7 +508,7 @@ void CQelvanorUSBDevice::BindProfilePage() {
     if (!context_.folders) return;
     UiControl* item = panel_ ? panel_->FindSubControl("DeviceProfileItem") : nullptr;
     profilePage_ = std::make_unique<CDeviceProfileUI>(item, context_.msgBox);
-    profilePage_->SetDeviceKind(kind_);
+    profilePage_->SetDeviceKind(static_cast<int>(Kind()));
     profilePage_->SetProfilePaths(UserFolder(), FactoryProfilePath());
     profilePage_->InitProfileList();
     profilePage_->ShowPage(1);
@@ -502,7 +523,7 @@ void CQelvanorUSBDevice::BindLightPage() {
     if (!item || !context_.makeLightPage) return;
     lightPage_ = context_.makeLightPage(*item);
     if (!lightPage_) return;
-    lightPage_->SetKind(kind_);
+    lightPage_->SetKind(static_cast<int>(Kind()));
     LoadNameLists();
     lightPage_->SetModeList(nameLists_.lightModeNames, nameLists_.lightModeVisible, 4, 4);
 }
@@ -526,7 +547,7 @@ void CQelvanorUSBDevice::SetProfilePaths() {
     const std::filesystem::path folder = UserFolder();
     if (!profileBaseName_.empty())
         profileData_->SetProfilePath(folder / (profileBaseName_ + ".Json"));
-    profileData_->SetLightConfigPath(folder / (configBaseName_ + ".config"));
+    profileData_->SetLightConfigPath(folder / (ConfigBaseName() + ".config"));
 }
 
 std::string CQelvanorUSBDevice::CurrentProfileName() const {
@@ -562,12 +583,12 @@ std::filesystem::path CQelvanorUSBDevice::FactoryFolder() const {
 }
 
 std::filesystem::path CQelvanorUSBDevice::UserFolder() const {
-    return context_.folders ? context_.folders->GetModelDataFolder(dataFolderName_)
+    return context_.folders ? context_.folders->GetModelDataFolder(DataFolderName())
                             : std::filesystem::path();
 }
 
 std::filesystem::path CQelvanorUSBDevice::FactoryProfilePath() const {
-    return context_.folders ? context_.folders->GetFactoryProfilePath(dataFolderName_)
+    return context_.folders ? context_.folders->GetFactoryProfilePath(DataFolderName())
                             : std::filesystem::path();
 }
 

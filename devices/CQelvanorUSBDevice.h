@@ -16,6 +16,7 @@
 #include "devices/ILightControlUI.h"
 #include "devices/LightState.h"
 #include "devices/MusicLightingRecord.h"
+#include "devices/ProductDescriptor.h"
 #include "devices/effects/BaseLightEffects.h"
 #include "devices/effects/NameLists.h"
 #include "devices/effects/ReactionBuffers.h"
@@ -46,21 +47,23 @@ class CMpDevicePowerUI;
 //   WorkerThread; the object stops them all before it is destroyed.
 class CQelvanorUSBDevice {
 public:
-    CQelvanorUSBDevice(const DeviceContext& context, std::string className, int kind,
+    // Every product is this class, made from its descriptor; a product with
+    // behaviour of its own (the keyboard) derives from it.
+    CQelvanorUSBDevice(const DeviceContext& context, const ProductDescriptor& product,
                        std::unique_ptr<CBasicProfiledata> profileData);
     virtual ~CQelvanorUSBDevice();
     CQelvanorUSBDevice(const CQelvanorUSBDevice&) = delete;
     CQelvanorUSBDevice& operator=(const CQelvanorUSBDevice&) = delete;
 
-    const std::string& GetClass() const { return className_; }
-    // Device kind as pages see it: 1 keyboard, 2 mouse, 3 mouse pad, 7 headset.
-    int Kind() const { return kind_; }
+    const ProductDescriptor& Product() const { return product_; }
+    ProductKind Kind() const { return product_.kind; }
     CBasicProfiledata& ProfileData() { return *profileData_; }
     CDeviceProfileUI* ProfilePage() const { return profilePage_.get(); }
     // The lighting page of the panel; null without a panel or a page maker.
     ILightControlUI* LightPage() const { return lightPage_.get(); }
 
     // --- The base's virtual operations, in slot order. ---
+    // Binds the picture's keys and LEDs, the profile page and the lighting page.
     virtual void AttachPanel();
     virtual int ApplyProfile() { return 0; }
     virtual int EffectBreathCycle();
@@ -73,10 +76,14 @@ public:
     virtual void SendLightFrame();
     virtual void SetLedColour(size_t led, const LedColour& colour);
     virtual LedColour GetLedColour(size_t led) const;
-    virtual void OnConnected() {}
+    // Loads the profile, shows it and starts the light thread.
+    virtual void OnConnected();
     virtual void OnResync() {}
-    virtual void ReadPowerStatus() {}
-    virtual bool ReceiverLinkUp() { return true; }
+    // Reads the battery of a product that has one (PowerStatus) while the
+    // receiver's link is up, and shows it.
+    void ReadPowerStatus();
+    // Whether a product on its receiver has its link up; true without a receiver.
+    bool ReceiverLinkUp();
     // Every device class loads and keeps its profile the same way: the profile
     // file and light configuration named by the profile page, the lighting
     // record taken into the live state.
@@ -104,8 +111,7 @@ public:
     virtual void SetProfilePaths();
     virtual std::string CurrentProfileName() const;
     virtual void SaveProfile();
-    virtual void SetProductIndex(int index) { productIndex_ = index; }
-    virtual int ProductIndex() const { return productIndex_; }
+    int ProductIndex() const { return product_.productIndex; }
     // Stores the live record and the profile's copy of it.
     virtual void SetLightParameters(const LightInfo& info);
     virtual void SetMusicLighting(const MusicLightingRecord& record);
@@ -143,8 +149,7 @@ public:
     void SetIdentity(const DeviceRecord& record);
     uint16_t DeviceType() const { return deviceType_; }
     uint16_t LinkKind() const { return linkKind_; }
-    int OptionIndex() const { return optionIndex_; }
-    void SetOptionIndex(int index) { optionIndex_ = index; }
+    int OptionIndex() const { return product_.option; }
 
     void SetPanel(UiControl* panel) { panel_ = panel; }
     UiControl* Panel() const { return panel_; }
@@ -152,10 +157,8 @@ public:
     void SetPanelName(const std::string& name) { panelName_ = name; }
     const std::string& ProfileBaseName() const { return profileBaseName_; }
     void SetProfileBaseName(const std::string& name) { profileBaseName_ = name; }
-    const std::string& ConfigBaseName() const { return configBaseName_; }
-    void SetConfigBaseName(const std::string& name) { configBaseName_ = name; }
-    const std::string& DataFolderName() const { return dataFolderName_; }
-    void SetDataFolderName(const std::string& name) { dataFolderName_ = name; }
+    std::string ConfigBaseName() const { return product_.configBaseName; }
+    std::string DataFolderName() const { return product_.dataFolderName; }
     UiControl* SelectPanel() const { return selectPanel_; }
 
     CDeviceOptionUI* OptionTab() const { return optionTab_; }
@@ -187,8 +190,7 @@ public:
     void SetWindowActive(bool active) { windowActive_ = active; }
     bool WindowHidden() const { return windowHidden_; }
     void SetWindowHidden(bool hidden) { windowHidden_ = hidden; }
-    bool HasPowerIndicator() const { return hasPowerIndicator_; }
-    void SetHasPowerIndicator(bool has) { hasPowerIndicator_ = has; }
+    bool HasPowerIndicator() const { return product_.hasPowerIndicator; }
     int PowerStatusHold() const { return powerStatusHold_; }
     // Changes the hold only while the product has a power indicator.
     void SetPowerStatusHold(int hold);
@@ -243,13 +245,6 @@ protected:
     // 2 ms), `msSinceTick` the time since the last tick. Returns how long the
     // thread may wait before the next pass could be due.
     virtual int LightPass(uint32_t& count, uint64_t msSinceTick);
-    // The text the light thread writes when it ends.
-    virtual const char* LightThreadExitText() const { return "灯光线程设定退出"; }
-    virtual const char* NotificationThreadExitText() const { return "MS 设备同步线程设定退出"; }
-    // Delay of the resync timer a notification starts.
-    virtual int ResyncDelayMs() const { return 50; }
-    // The macro list file the product's names come from.
-    virtual const char* MacroListFile() const { return "macro.config"; }
     // Asks the user-interface thread to run OnResync after ResyncDelayMs().
     void RequestResync();
     // Runs a task on the loop thread unless this object is gone by then.
@@ -312,19 +307,15 @@ private:
     void LightThreadBody(Event& stop);
     void NotificationThreadBody(Event& stop, bool receiverSide);
 
-    std::string className_;
-    int kind_;
+    const ProductDescriptor& product_;
     uint16_t deviceType_ = 0;
     uint16_t linkKind_ = 0;
-    int optionIndex_ = -1;
-    int productIndex_ = 0;
-    std::string panelName_, profileBaseName_, configBaseName_, dataFolderName_;
+    std::string panelName_, profileBaseName_;
     CDeviceOptionUI* optionTab_ = nullptr;
     CMpDevicePowerUI* powerIndicator_ = nullptr;
     UiControl* functionSwitch_ = nullptr;
     UiControl* keyFunctionSwitch_ = nullptr;
     bool switchesFound_ = false;
-    bool hasPowerIndicator_ = false;
     std::atomic<int> powerStatusHold_{-1};
     std::atomic<bool> lightingControl_{true};
     std::atomic<bool> windowActive_{true};

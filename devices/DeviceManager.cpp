@@ -2,7 +2,6 @@
 
 #include "device_link/DiscoveryThread.h"
 #include "devices/DeviceMessages.h"
-#include "devices/DeviceTables.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 
@@ -12,22 +11,19 @@ namespace {
 constexpr int kReceiverQueryTries = 26;
 constexpr int kReceiverQueryPauseMs = 50;
 
-bool IsKeyboard(uint16_t t) {
-    return t == kKeyboardCable || t == kKeyboardReceiver;
-}
-bool IsMouse(uint16_t t) {
-    return t == kMouseCable || t == kMouseReceiver;
-}
-bool IsReceiverType(uint16_t t) {
-    return t == kMouseReceiver || t == kKeyboardReceiver;
+// The products that come by cable or receiver: they switch between the two.
+bool HasTwoTransports(uint16_t t) {
+    const ProductDescriptor* p = ProductOfType(t);
+    return p && p->HasReceiver();
 }
 
 int OptionOfType(uint16_t t) {
-    if (IsKeyboard(t)) return kOptionKeyboard;
-    if (IsMouse(t)) return kOptionMouse;
-    if (t == kMousePad) return kOptionMousePad;
-    if (t == kHeadset) return kOptionHeadset;
-    return -1;
+    const ProductDescriptor* p = ProductOfType(t);
+    return p ? p->option : -1;
+}
+
+Transport TransportOf(uint16_t t) {
+    return IsReceiverType(t) ? Transport::Receiver : Transport::Cable;
 }
 
 // Vendor, product and type: how notification interfaces find their device.
@@ -36,15 +32,13 @@ bool SameProduct(const DeviceRecord& a, const DeviceRecord& b) {
 }
 
 const char* ArrivalText(uint16_t t) {
-    if (IsKeyboard(t)) return "添加一个键盘设备";
-    if (IsMouse(t)) return "添加一个鼠标设备";
-    return "添加一个鼠标垫设备";
+    const ProductDescriptor* p = ProductOfType(t);
+    return p ? p->arrivalText : "添加一个鼠标垫设备";
 }
 
 const char* LossText(uint16_t t) {
-    if (IsKeyboard(t)) return "删除一个键盘设备";
-    if (IsMouse(t)) return "删除一个鼠标设备";
-    return "删除一个鼠标垫设备";
+    const ProductDescriptor* p = ProductOfType(t);
+    return p ? p->lossText : "删除一个鼠标垫设备";
 }
 
 }  // namespace
@@ -70,20 +64,24 @@ DeviceManager::~DeviceManager() {
 // Creation
 
 std::vector<CQelvanorUSBDevice*>* DeviceManager::ListOfType(uint16_t type) {
-    if (IsMouse(type)) return &mice_;
-    if (IsKeyboard(type)) return &keyboards_;
-    if (type == kMousePad) return &mousePads_;
-    if (type == kHeadset) return &headsets_;
+    const ProductDescriptor* product = ProductOfType(type);
+    if (!product) return nullptr;
+    switch (product->kind) {
+        case ProductKind::Mouse: return &mice_;
+        case ProductKind::Keyboard: return &keyboards_;
+        case ProductKind::MousePad: return &mousePads_;
+        case ProductKind::Headset: return &headsets_;
+    }
     return nullptr;
 }
 
 void DeviceManager::CreateStartupDevices() {
-    for (int row : {kOptionMouse, kOptionKeyboard}) {
-        const DeviceOptionRow& option = kDeviceOptions[static_cast<size_t>(row)];
+    for (OptionIndex row : {kOptionMouse, kOptionKeyboard}) {
+        const ProductDescriptor& product = ProductAt(row);
         for (size_t s = 0; s < slots_.size(); ++s) {
             const DeviceRecord r = slots_.Get(s);
-            if (r.VendorId == option.vendorId && r.ProductId == option.productId &&
-                r.DeviceType == option.deviceType && r.LinkKind == kControlLink) {
+            if (r.VendorId == product.vendorId && r.ProductId == product.cableProductId &&
+                r.DeviceType == product.cableType && r.LinkKind == kControlLink) {
                 CreateDevice(s);
                 break;
             }
@@ -93,34 +91,23 @@ void DeviceManager::CreateStartupDevices() {
 
 bool DeviceManager::CreateDevice(size_t slot) {
     const DeviceRecord record = slots_.Get(slot);
-    uint16_t type = record.DeviceType == kMouseReceiver ? uint16_t{kMouseCable} : record.DeviceType;
-    uint16_t vendor = record.VendorId;
-    uint16_t product = record.ProductId;
-    if (record.DeviceType == kMouseReceiver && record.HasTwin) {
-        const DeviceRecord twin = slots_.Get(record.TwinIndex);
-        vendor = twin.VendorId;
-        product = twin.ProductId;
-    }
-    int row = -1;
-    for (size_t i = 0; i < kDeviceOptions.size(); ++i) {
-        const DeviceOptionRow& o = kDeviceOptions[i];
-        if (o.vendorId == vendor && o.productId == product && o.deviceType == type &&
-            o.linkKind == kControlLink) {
-            row = static_cast<int>(i);
-            break;
-        }
-    }
-    if (row < 0) return false;
-    const DeviceOptionRow& option = kDeviceOptions[static_cast<size_t>(row)];
-    const DeviceModelRow& model = kDeviceModels[static_cast<size_t>(row)];
+    // A receiver's slot stands for its product, whose object is the cable's.
+    const ProductDescriptor* model = ProductOfType(record.DeviceType);
+    const uint16_t productId =
+        model && model->IsReceiverType(record.DeviceType) ? model->receiverProductId
+        : model                                            ? model->cableProductId
+                                                           : 0;
+    if (!model || model->vendorId != record.VendorId || productId != record.ProductId) return false;
+    const uint16_t type = model->cableType;
+    const int row = model->option;
 
     UiControl* powerRoot = nullptr;
     UiControl* tabRoot = nullptr;
     UiControl* panel = nullptr;
     if (builder_) {
         powerRoot = builder_->Create(kPowerLayout);
-        tabRoot = powerRoot ? builder_->Create(option.tabLayout) : nullptr;
-        panel = tabRoot ? builder_->Create(model.panelLayout) : nullptr;
+        tabRoot = powerRoot ? builder_->Create(kTabLayout) : nullptr;
+        panel = tabRoot ? builder_->Create(model->panelLayout) : nullptr;
         if (!panel) {
             delete powerRoot;
             delete tabRoot;
@@ -135,27 +122,21 @@ bool DeviceManager::CreateDevice(size_t slot) {
 
     entry->power = std::make_unique<CMpDevicePowerUI>(powerRoot);
     int powerPage = -1;
-    if (UiControl* powerSwitch = Find(option.powerContainer); powerSwitch && powerRoot) {
+    if (UiControl* powerSwitch = Find(kPowerContainer); powerSwitch && powerRoot) {
         powerSwitch->Add(powerRoot);
         powerPage = powerSwitch->GetCount() - 1;
     }
     entry->power->SetDeviceType(type, kControlLink);
     // A product without a battery shows no power reading at all.
-    entry->power->ShowPowerLayout(model.hasPowerIndicator);
+    entry->power->ShowPowerLayout(model->hasPowerIndicator);
 
     device.SetPanel(panel);
-    device.SetPanelName(model.panelLayout);
-    device.SetKeyCount(static_cast<size_t>(model.keyCount));
-    device.SetLedCount(static_cast<size_t>(model.ledCount));
-    device.SetOptionIndex(row);
-    device.SetHasPowerIndicator(model.hasPowerIndicator);
-    device.SetPowerStatusHold(model.powerStatusHold);
+    device.SetPanelName(model->panelLayout);
+    device.SetKeyCount(static_cast<size_t>(model->keyCount));
+    device.SetLedCount(static_cast<size_t>(model->ledCount));
     device.SetProfileBaseName("");
-    device.SetDataFolderName(option.dataFolderName);
     device.SetPowerIndicator(entry->power.get());
     device.SetIdentity(record);
-    device.SetProductIndex(option.productIndex);
-    device.SetConfigBaseName(model.configBaseName);
     device.AttachPanel();
 
     int panelPage = -1;
@@ -169,12 +150,12 @@ bool DeviceManager::CreateDevice(size_t slot) {
     CDeviceOptionUI& tab = *entry->tab;
     if (UiControl* row_ = Find("device_select_layout"); row_ && tabRoot) row_->Add(tabRoot);
     tab.Select(false);
-    tab.SetGroup(option.tabGroup);
-    tab.BindTab(model.panelLayout, panelPage);
+    tab.SetGroup(kTabGroup);
+    tab.BindTab(model->panelLayout, panelPage);
     tab.SetPower(kPowerLayout, powerPage);
     tab.SetDeviceType(type, 0);
     tab.SetLinkKind(kControlLink);
-    tab.SetName(option.dataFolderName);
+    tab.SetName(model->dataFolderName);
     tab.SetDevice(&device);
     tab.SetSelectPanel(device.SelectPanel());
     tab.SetPresent(false);
@@ -316,7 +297,7 @@ void DeviceManager::OnDeviceArrived(size_t slot) {
     }
     if (!DeviceExistsFor(slot) && rowSlot < slots_.size()) CreateDevice(rowSlot);
 
-    if (IsKeyboard(record.DeviceType) || IsMouse(record.DeviceType)) {
+    if (HasTwoTransports(record.DeviceType)) {
         if (record.LinkKind == kControlLink) {
             ConnectKeyboardOrMouse(slot);
         } else {
@@ -330,14 +311,9 @@ void DeviceManager::OnDeviceArrived(size_t slot) {
     if (host_) host_->BringToFront();
 }
 
-bool DeviceManager::OpenChannel(CQelvanorUSBDevice& device, HidChannel& channel,
-                                const DeviceRecord& record) {
-    bool opened = false;
-    {
-        std::lock_guard<std::mutex> lock(device.Port().ExchangeLock());
-        opened = channel.Open(record.Path, true, true, true, false);
-    }
-    const HidOpenError error = opened ? HidOpenError::None : channel.LastOpenError();
+bool DeviceManager::ConnectPort(CQelvanorUSBDevice& device, const DeviceRecord& record) {
+    HidOpenError error = HidOpenError::None;
+    const bool opened = device.Port().Connect(TransportOf(record.DeviceType), record.Path, &error);
     if (opened) {
         refusedPaths_.erase(record.Path);
     } else if (refusedPaths_[record.Path].second != error) {
@@ -366,11 +342,8 @@ void DeviceManager::ConnectKeyboardOrMouse(size_t slot) {
     if (!device) return;
     CommandPort& port = device->Port();
     if (!port.IsOpen()) {
-        HidChannel& channel = IsReceiverType(type) ? port.ReceiverChannel() : port.CableChannel();
         // A port that did not open gets neither tab nor timer; the next arrival tries again.
-        if (!OpenChannel(*device, channel, record)) return;
-        port.SetOpen(true);
-        port.SetTransport(IsReceiverType(type) ? 2 : 1);
+        if (!ConnectPort(*device, record)) return;
         device->SetIdentity(identity);
     }
     CDeviceOptionUI* tab = TabOfDevice(device);
@@ -385,8 +358,7 @@ void DeviceManager::ConnectPadOrHeadset(size_t slot) {
     if (!device) return;
     CommandPort& port = device->Port();
     if (!port.IsOpen()) {
-        if (!OpenChannel(*device, port.CableChannel(), record)) return;
-        port.SetOpen(true);
+        if (!ConnectPort(*device, record)) return;
         device->SetIdentity(record);
     }
     ShowTabAfterConnect(device);
@@ -405,17 +377,7 @@ void DeviceManager::TransportSwitch(size_t slot) {
     CommandPort& port = device->Port();
     const bool wasOnReceiver = port.OnReceiver();
     const std::string path = wasOnReceiver ? record.Path : twin.Path;
-    bool opened = false;
-    {
-        std::lock_guard<std::mutex> lock(port.ExchangeLock());
-        port.SetOpen(false);
-        HidChannel& channel = wasOnReceiver ? port.CableChannel() : port.ReceiverChannel();
-        channel.Close();
-        opened = channel.Open(path, true, true, true, false);
-    }
-    if (!opened) return;
-    port.SetOpen(true);
-    port.SetTransport(wasOnReceiver ? 1 : 2);
+    if (!port.Connect(wasOnReceiver ? Transport::Cable : Transport::Receiver, path)) return;
     CDeviceOptionUI* tab = TabOfDevice(device);
     if (!wasOnReceiver) {
         if (device->HasPowerIndicator()) {
@@ -458,32 +420,21 @@ void DeviceManager::OnDeviceLost(size_t slot) {
         NotificationLost(slot);
         return;
     }
-    if (IsKeyboard(type) || IsMouse(type)) {
-        DebugOutput::Write(IsKeyboard(type) ? "键盘设备丢失" : "鼠标设备丢失");
+    if (HasTwoTransports(type)) {
+        DebugOutput::Write(OptionOfType(type) == kOptionKeyboard ? "键盘设备丢失" : "鼠标设备丢失");
         if (TwinBound(slot)) {
             if (!IsReceiverType(type)) TransportSwitch(slot);
             return;
         }
         CQelvanorUSBDevice* device = FindInList(type, ControlIdentity(record));
         if (!device) return;
-        CommandPort& port = device->Port();
-        {
-            std::lock_guard<std::mutex> lock(port.ExchangeLock());
-            port.SetOpen(false);
-            port.CableChannel().Close();
-            port.ReceiverChannel().Close();
-        }
+        device->Port().Disconnect();
         HideTab(device->OptionIndex());
         return;
     }
     CQelvanorUSBDevice* device = FindInList(type, record);
     if (!device) return;
-    CommandPort& port = device->Port();
-    {
-        std::lock_guard<std::mutex> lock(port.ExchangeLock());
-        port.SetOpen(false);
-        port.CableChannel().Close();
-    }
+    device->Port().Disconnect();
     HideTab(device->OptionIndex());
 }
 
@@ -495,7 +446,7 @@ void DeviceManager::NotificationArrived(size_t slot) {
     const uint16_t type = record.DeviceType;
     auto* list = ListOfType(type);
     if (!list) return;
-    if (type == kKeyboardCable || type == kMouseCable) {
+    if (HasTwoTransports(type) && !IsReceiverType(type)) {
         for (CQelvanorUSBDevice* device : *list) {
             const DeviceRecord& identity = device->Identity();
             if (!device->NotificationPort().IsOpen()) {

@@ -106,7 +106,9 @@ private:
     DeviceRecord ControlIdentity(const DeviceRecord& record) const;
     // Opens a channel of the port on a slot's path under the exchange lock;
     // a failure is said once per path and reason and shown to the user.
-    bool OpenChannel(CQelvanorUSBDevice& device, HidChannel& channel, const DeviceRecord& record);
+    // Connects the device's port on the record's interface; a failure is
+    // logged once per path and shown to the user.
+    bool ConnectPort(CQelvanorUSBDevice& device, const DeviceRecord& record);
     void ShowOpenFailure(uint16_t deviceType, HidOpenError error);
     void ConnectKeyboardOrMouse(size_t slot);
     void ConnectPadOrHeadset(size_t slot);

@@ -10,21 +10,4 @@ constexpr uint32_t WM_DEVICE_POWER_READ = 0x0D01;  // a device read its power st
 constexpr uint32_t WM_DEVICE_TAB_STATE = 0x0D03;   // wParam option index, lParam 1 show / 0 hide
 constexpr uint32_t WM_FIRMWARE_VERSION = 0x0D04;
 
-// Option rows (tab order) and product indices.
-enum OptionIndex : int {
-    kOptionMouse = 0,
-    kOptionKeyboard = 1,
-    kOptionMousePad = 2,
-    kOptionHeadset = 3
-};
-enum ProductIndex : int {
-    kProductKeyboard = 0,
-    kProductMouse = 1,
-    kProductMousePad = 2,
-    kProductHeadset = 3
-};
-
-// Device kinds as pages and routes speak of them.
-enum DeviceKind : int { kKindKeyboard = 1, kKindMouse = 2, kKindMousePad = 3, kKindHeadset = 7 };
-
 }  // namespace omni

@@ -59,7 +59,7 @@ public:
     void CloseMusicBackground();
 
 private:
-    bool IsKeyboard() const { return device_.Kind() == 1; }
+    bool IsKeyboard() const { return device_.Kind() == ProductKind::Keyboard; }
     void LeaveSynchronisedLighting() { device_.Port().SetSyncLighting(false); }
     // SetLightParameters, SaveProfile, ApplyProfile.
     void Store(const LightInfo& info);

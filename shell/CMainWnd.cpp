@@ -6,7 +6,7 @@
 #include <string>
 
 #include "devices/DeviceMessages.h"
-#include "devices/DeviceTables.h"
+#include "devices/ProductDescriptor.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/DebugOutput.h"
 #include "platform/MsgBox.h"
@@ -337,13 +337,13 @@ void CMainWnd::WorkToolReport() {
     auto peer = services_.ipc->PeerNamed("WorkTool");
     if (!peer) return;
     std::vector<int32_t> words(256, 0);
-    const int32_t header[] = {2, 3, 0, 2, static_cast<int32_t>(kDeviceOptions.size())};
+    const int32_t header[] = {2, 3, 0, 2, static_cast<int32_t>(Products().size())};
     std::memcpy(words.data(), header, sizeof header);
     size_t at = 5;
-    for (const DeviceOptionRow& row : kDeviceOptions) {
-        words[at++] = row.vendorId;
-        words[at++] = row.productId;
-        words[at++] = row.deviceType;
+    for (const ProductDescriptor& product : Products()) {
+        words[at++] = product.vendorId;
+        words[at++] = product.cableProductId;
+        words[at++] = product.cableType;
     }
     IpcMessage report;
     report.kind = IpcMessage::Kind::CopyData;

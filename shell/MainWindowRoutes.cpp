@@ -21,7 +21,6 @@ constexpr const char* kMacroFilter = "Macro Files(*.mac)";
 constexpr const char* kMacroPattern = "*.mac;";
 constexpr const char* kShootFilter = "Shoot Files(*.shoot)";
 constexpr const char* kShootPattern = "*.shoot;";
-constexpr int kKeyboard = 1;
 
 // The key-assignment controls whose change stores the assignment at once.
 constexpr std::array kAssignmentCombos = {
@@ -501,7 +500,7 @@ void CMainWnd::AddKeyAndMacroRoutes() {
     AddDeviceRoute(
         "click", NameRule::Exact("reset_repeat_btn"),
         [](CQelvanorUSBDevice& device, const RouteHit&) {
-            UiControl* panel = device.Kind() == kKeyboard ? device.Panel() : nullptr;
+            UiControl* panel = device.Kind() == ProductKind::Keyboard ? device.Panel() : nullptr;
             if (UiControl* box = panel ? panel->FindSubControl("repeat_input_richedit") : nullptr)
                 box->SetText("");
         });

@@ -68,6 +68,18 @@ uint16_t SumOfBytes3To63(const Report& packet) {
     return static_cast<uint16_t>(std::accumulate(packet.begin() + 3, packet.end(), 0));
 }
 
+}  // namespace
+
+// The port's locks, as only a test may see them.
+class CommandPortProbe {
+public:
+    static std::mutex& Command(CommandPort& p) { return p.commandLock_; }
+    static std::mutex& Stream(CommandPort& p) { return p.streamLock_; }
+    static std::mutex& Exchange(CommandPort& p) { return p.exchangeLock_; }
+};
+
+namespace {
+
 bool HeldByAnotherThread(std::mutex& mutex) {
     return std::async(std::launch::async,
                       [&] {
@@ -102,7 +114,7 @@ struct CommandPortTest : testing::Test {
         FakeInterface& side = mode == 2 ? receiver : cable;
         ASSERT_TRUE(channel.Open(side.Path(), true, true, true, false));
         port->SetOpen(true);
-        if (mode != 0) port->SetTransport(mode);
+        if (mode != 0) port->SetTransport(mode == 2 ? Transport::Receiver : Transport::Cable);
     }
 };
 
@@ -221,9 +233,9 @@ TEST_F(CommandPortTest, EveryCommandSendsItsPacketsUnderItsLock) {
     };
     std::vector<Held> held;
     cable.SetWriteHook([&](const Report&) {
-        held.push_back({HeldByAnotherThread(port->CommandLock()),
-                        HeldByAnotherThread(port->StreamLock()),
-                        HeldByAnotherThread(port->ExchangeLock())});
+        held.push_back({HeldByAnotherThread(CommandPortProbe::Command(*port)),
+                        HeldByAnotherThread(CommandPortProbe::Stream(*port)),
+                        HeldByAnotherThread(CommandPortProbe::Exchange(*port))});
     });
     for (const CommandCase& c : CommandTable()) {
         SCOPED_TRACE(c.name);
@@ -272,7 +284,7 @@ TEST_F(CommandPortTest, EveryCommandSendsItsPacketsUnderItsLock) {
 
 TEST_F(CommandPortTest, ClosedPortFailsEveryCommandWithoutTraffic) {
     ASSERT_TRUE(port->CableChannel().Open(cable.Path(), true, true, true, false));
-    port->SetTransport(1);  // channel open, but the port's open flag is not set
+    port->SetTransport(Transport::Cable);  // channel open, but the port's open flag is not set
     for (const CommandCase& c : CommandTable()) {
         uint8_t buffer[600] = {};
         EXPECT_EQ(c.run(*port, buffer), kResultNotOpen) << c.name;
@@ -459,7 +471,7 @@ TEST_F(CommandPortTest, DeviceThatVanishesOrNeverAnswersFailsTheCommand) {
     firmware.script = [](const Report&, Report) { return std::vector<Report>{}; };
     ASSERT_TRUE(port->CableChannel().Open(silent.Path(), true, true, true, false));
     port->SetOpen(true);
-    port->SetTransport(1);
+    port->SetTransport(Transport::Cable);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(port->BeginConfig(), kResultNotOpen);
     const auto waited = std::chrono::steady_clock::now() - start;
@@ -475,7 +487,7 @@ TEST_F(CommandPortTest, QueryReceiverLinkAsksOnlyTheReceiver) {
 
     port = std::make_unique<CommandPort>(backend, clock);
     EXPECT_TRUE(port->ReceiverChannel().Open(receiver.Path(), true, true, true, false));
-    port->SetTransport(2);
+    port->SetTransport(Transport::Receiver);
     EXPECT_FALSE(port->QueryReceiverLink());  // not open
     port->SetOpen(true);
     EXPECT_TRUE(port->QueryReceiverLink());

@@ -30,7 +30,7 @@ struct KeyboardPort {
         HidChannel& channel = receiver ? port.ReceiverChannel() : port.CableChannel();
         if (!channel.Open(keyboard.ControlPath(transport), true, true, true, false)) return false;
         port.SetOpen(true);
-        port.SetTransport(receiver ? 2 : 1);
+        port.SetTransport(receiver ? Transport::Receiver : Transport::Cable);
         return true;
     }
 };

@@ -37,7 +37,7 @@ TEST(HotPlugOnSim, PortReachesTheDeviceOnlyThroughAChannelOpenedAfterItsLatestAr
         ASSERT_TRUE(
             port.CableChannel().Open(slots.PathOf(kMouseControlSlot), true, true, true, false));
         port.SetOpen(true);
-        port.SetTransport(1);
+        port.SetTransport(Transport::Cable);
     };
 
     mouse.Plug(SimTransport::Cable);

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "devices/CQelvanorKeyboardDevice.h"
-#include "devices/CQelvanorMouseDevice.h"
+#include "devices/DeviceFactory.h"
 #include "sim/SimMouse.h"
 #include "tests/devices/DeviceWorld.h"
 
@@ -12,6 +12,15 @@ namespace omni {
 namespace {
 
 using test::FakeControl;
+
+// The mouse as its descriptor makes it.
+class CQelvanorMouseDevice : public CQelvanorUSBDevice {
+public:
+    explicit CQelvanorMouseDevice(const DeviceContext& context)
+        : CQelvanorUSBDevice(context, ProductAt(kOptionMouse),
+                             ProductAt(kOptionMouse).makeProfileData()) {}
+    ~CQelvanorMouseDevice() override { StopThreads(); }
+};
 
 struct BaseFixture : ::testing::Test {
     test::TempDir dir;
@@ -78,7 +87,7 @@ TEST_F(BaseFixture, AFrameIsComposedAtBrightnessAndStreamedOnlyOnTheCable) {
     ASSERT_TRUE(port.CableChannel().Open(sim.Mouse().ControlPath(SimTransport::Cable), true, true,
                                          true, false));
     port.SetOpen(true);
-    port.SetTransport(1);
+    port.SetTransport(Transport::Cable);
     device.SendLightFrame();
     const std::vector<uint8_t> frame = sim.Mouse().LastFrame();
     ASSERT_GE(frame.size(), 45u);
@@ -103,11 +112,11 @@ TEST_F(BaseFixture, AFrameIsComposedAtBrightnessAndStreamedOnlyOnTheCable) {
 
     device.SetLedColour(2, {1, 2, 3, 255});
     const uint64_t before = sim.Mouse().FrameCount();
-    port.SetTransport(2);
+    port.SetTransport(Transport::Receiver);
     device.SendLightFrame();
     EXPECT_EQ(sim.Mouse().FrameCount(), before) << "never streamed through a receiver";
 
-    port.SetTransport(1);
+    port.SetTransport(Transport::Cable);
     device.SetLightingControl(false);
     device.SendLightFrame();
     EXPECT_EQ(sim.Mouse().FrameCount(), before) << "nothing while the host gave up the lighting";
@@ -172,12 +181,12 @@ TEST_F(BaseFixture, ALightThreadThatMissesItsStopTimeOutIsReportedAndStillEndsCl
 }
 
 TEST_F(BaseFixture, ThePowerHoldChangesOnlyWithAPowerIndicator) {
-    CQelvanorMouseDevice device(context);
-    device.SetPowerStatusHold(0);
-    EXPECT_EQ(device.PowerStatusHold(), -1);
-    device.SetHasPowerIndicator(true);
-    device.SetPowerStatusHold(0);
-    EXPECT_EQ(device.PowerStatusHold(), 0);
+    auto pad = MakeDevice(kOptionMousePad, context);
+    pad->SetPowerStatusHold(0);
+    EXPECT_EQ(pad->PowerStatusHold(), -1);
+    CQelvanorMouseDevice mouse(context);
+    mouse.SetPowerStatusHold(0);
+    EXPECT_EQ(mouse.PowerStatusHold(), 0);
 }
 
 }  // namespace

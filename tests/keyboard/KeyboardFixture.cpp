@@ -44,10 +44,6 @@ KeyboardFixture::KeyboardFixture() : folders(OMNI_SOURCE_DATA_DIR, dir / "data",
     keyboard->SetPanelName("XML\\DeviceXml\\keyboarddevice.xml");
     keyboard->SetKeyCount(170);
     keyboard->SetLedCount(170);
-    keyboard->SetHasPowerIndicator(true);
-    keyboard->SetDataFolderName("keyboard");
-    keyboard->SetProductIndex(0);
-    keyboard->SetConfigBaseName("tilvo_light");
     keyboard->AttachPanel();
 }
 
@@ -60,7 +56,7 @@ void KeyboardFixture::Plug() {
     CommandPort& port = keyboard->Port();
     ASSERT_TRUE(port.CableChannel().Open(Firmware().ControlPath(SimTransport::Cable), true, true,
                                          true, false));
-    port.SetTransport(1);
+    port.SetTransport(Transport::Cable);
     port.SetOpen(true);
 }
 

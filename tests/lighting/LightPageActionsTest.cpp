@@ -19,7 +19,8 @@ using Log = std::vector<std::string>;
 class RecordingDevice : public CQelvanorUSBDevice {
 public:
     RecordingDevice(const DeviceContext& context, int kind)
-        : CQelvanorUSBDevice(context, "Test", kind, std::make_unique<CBasicProfiledata>()) {}
+        : CQelvanorUSBDevice(context, ProductOf(static_cast<ProductKind>(kind)),
+                             std::make_unique<CBasicProfiledata>()) {}
     ~RecordingDevice() override { StopThreads(); }
 
     int ApplyProfile() override {
