@@ -128,6 +128,11 @@ CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
                          std::make_unique<CKeyboardProfiledata>()),
       lighting_(ledColours_, lightParameters_, *context.clock) {
     ProfileData().SetDeviceIndex(0);
+    Provide<KeyAssignments>(this);
+    Provide<MacroDownload>(this);
+    Provide<DeviceParameters>(this);
+    Provide<CustomColourPages>(this);
+    Provide<AudioBands>(this);
     // Mode 14's initialiser: the keyboard's page is shown and sent back.
     lighting_.SetCustomPageHook([this] {
         if (ReadCustomPage() == kResultOk) SendCustomPage(LightParameters().CustomGroup);

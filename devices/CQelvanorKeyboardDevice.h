@@ -7,6 +7,11 @@
 
 #include "devices/CQelvanorUSBDevice.h"
 #include "devices/KeyboardParameters.h"
+#include "devices/capabilities/CustomColourPages.h"
+#include "devices/capabilities/DeviceParameters.h"
+#include "devices/capabilities/KeyAssignments.h"
+#include "devices/capabilities/MacroDownload.h"
+#include "devices/capabilities/AudioBands.h"
 #include "devices/KeyboardPositions.h"
 #include "devices/effects/KeyboardLighting.h"
 #include "profiles/CKeyboardProfiledata.h"
@@ -31,7 +36,12 @@ namespace omni {
 // - Notification threads only feed key events to the engine, set flags and
 //   post work; everything that touches controls or the profile runs on the
 //   user-interface thread.
-class CQelvanorKeyboardDevice : public CQelvanorUSBDevice {
+class CQelvanorKeyboardDevice : public CQelvanorUSBDevice,
+                                public KeyAssignments,
+                                public MacroDownload,
+                                public DeviceParameters,
+                                public CustomColourPages,
+                                public AudioBands {
 public:
     static constexpr int kFnPosition = 110;
     static constexpr uint8_t kCustomColourMode = 14;
@@ -54,12 +64,16 @@ public:
     void CheckMacroKeys() override;
     void ReloadProfile() override;
     std::vector<int> UsedMacros() override;
+    // --- Key assignments and macros. ---
     // With the profile's key list.
     int WriteKeyAssignments(int bank) override;
     int WriteKeyAssignment(int bank) override;
     // 0 when sent (or nothing to send), the number of events too many plus
     // one when the image does not fit, -1 when the keyboard refused it.
     int WriteMacros(const std::vector<int>& macros) override;
+    // The key and macro pages come with their own page classes.
+    IKeySetPage* KeySetPage() override { return nullptr; }
+    IMacroPage* MacroPage() override { return nullptr; }
     // Sends the profile's lighting and switches as profile `profile`'s
     // record with byte 0 = byte0. A profile past the parameter memory is
     // refused (-201); a closed port sends nothing (0).

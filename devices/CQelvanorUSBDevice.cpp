@@ -82,7 +82,7 @@ void CQelvanorUSBDevice::SetLightingControl(bool on) {
 }
 
 void CQelvanorUSBDevice::ReadPowerStatus() {
-    if (!product_.Has(Capability::PowerStatus)) return;
+    if (!product_.Has(omni::Capability::PowerStatus)) return;
     CommandPort& port = commandPort_;
     if (!port.IsOpen() || PowerStatusHold() != 0) return;
     if (!port.QueryReceiverLink()) return;

@@ -90,16 +90,6 @@ public:
     virtual int LoadProfile();
     // The base shows the live lighting and music record on the lighting page.
     virtual void RefreshPages();
-    virtual void CheckMacroKeys() {}
-    virtual void ReloadProfile() {}
-    virtual std::vector<int> UsedMacros() { return {}; }
-    virtual int WriteKeyAssignments(int /*bank*/) { return 0; }
-    virtual int WriteKeyAssignment(int /*bank*/) { return 0; }
-    virtual int WriteMacros(const std::vector<int>& /*macros*/) { return 0; }
-    virtual int WriteDeviceParameters(int /*profile*/, int /*byte0*/, int /*byte59*/ = 1,
-                                      int /*screenWidth*/ = 0, int /*screenHeight*/ = 0) {
-        return 0;
-    }
     // Reloads the light-mode, area, custom-light and macro names of the product.
     virtual void LoadNameLists();
     virtual void DecayIntensity(size_t led, int variant);
@@ -115,34 +105,21 @@ public:
     // Stores the live record and the profile's copy of it.
     virtual void SetLightParameters(const LightInfo& info);
     virtual void SetMusicLighting(const MusicLightingRecord& record);
-    virtual void FetchMusicLighting() {}
     virtual void SelectKey(int key) { selectedKey_ = key; }
-    virtual void TakeAudioSpectrum(const int* /*magnitudes*/, size_t /*count*/) {}
-    virtual void TakeAudioLevels(const int* /*levels*/, size_t /*count*/) {}
 
     // Every device class has its live LightInfo at the same place.
     virtual LightInfo LightParameters() const { return lightParameters_.Load(); }
 
-    // --- Operations the main window's routes reach; the base does nothing. ---
-    // Keyboard custom colour groups (mode 14).
-    virtual void SelectCustomGroup(int /*group*/) {}
-    virtual void LoadCustomGroup(int /*group*/) {}
-    virtual void FillCustomColours(bool /*on*/) {}
-    // A control of the device's own settings page (polling rate, switches,
-    // repeat, DPI stages, pointer, equaliser, microphone...) changed; true
-    // when the device handled it.
-    virtual bool OnOptionNotify(const TNotifyUI& /*msg*/) { return false; }
-    // Whether key `key` is the only one that performs the left click (mouse).
-    virtual bool IsSoleLeftClick(int /*key*/) const { return false; }
-    // The colour chosen in the palette for DPI stage `stage` (mouse).
-    virtual void SetDpiStageColour(int /*stage*/, uint32_t /*argb*/) {}
-    // The keys a drag on the picture selected (their AreaSelected flags)
-    // become the selected keys.
-    virtual void SelectAreaKeys() {}
-    // The panel's other pages; null when the device has none.
-    virtual IKeySetPage* KeySetPage() { return nullptr; }
-    virtual IMacroPage* MacroPage() { return nullptr; }
-    virtual IShootPage* ShootPage() { return nullptr; }
+    // --- What only some products can do. ---
+    // The product's module for capability C (devices/capabilities), or null
+    // when the product lacks it.
+    template <class C>
+    C* Capability() const {
+        for (const auto& [capability, module] : capabilities_) {
+            if (capability == C::kCapability) return static_cast<C*>(module);
+        }
+        return nullptr;
+    }
 
     // --- Identity and placement. ---
     const DeviceRecord& Identity() const { return identity_; }
@@ -299,6 +276,12 @@ protected:
     uint64_t streamedGeneration_ = ~uint64_t{0};
     uint64_t lastStreamMs_ = 0;
 
+    // Registers the module of a capability the product has.
+    template <class C>
+    void Provide(C* module) {
+        capabilities_.emplace_back(C::kCapability, module);
+    }
+
     std::unique_ptr<CBasicProfiledata> profileData_;
     std::unique_ptr<CDeviceProfileUI> profilePage_;
     std::unique_ptr<ILightControlUI> lightPage_;
@@ -308,6 +291,7 @@ private:
     void NotificationThreadBody(Event& stop, bool receiverSide);
 
     const ProductDescriptor& product_;
+    std::vector<std::pair<omni::Capability, void*>> capabilities_;
     uint16_t deviceType_ = 0;
     uint16_t linkKind_ = 0;
     std::string panelName_, profileBaseName_;

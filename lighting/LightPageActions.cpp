@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "devices/capabilities/CustomColourPages.h"
+#include "devices/capabilities/DeviceParameters.h"
+
 namespace omni {
 namespace {
 
@@ -30,7 +33,8 @@ void LightPageActions::Store(const LightInfo& info) {
 }
 
 void LightPageActions::Send() {
-    device_.WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
+    if (auto* parameters = device_.Capability<DeviceParameters>())
+        parameters->WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
 }
 
 void LightPageActions::ChangeLight(const std::function<void(LightInfo&)>& change) {
@@ -50,15 +54,16 @@ void LightPageActions::ChooseMode() {
 
 void LightPageActions::ChooseCustomMode() {
     const int group = page_.CustomMode();
-    if (!IsKeyboard() || group < 0) return;
-    device_.SelectCustomGroup(group);
+    auto* pages = device_.Capability<CustomColourPages>();
+    if (!pages || group < 0) return;
+    pages->SelectCustomGroup(group);
     LightInfo info = device_.LightParameters();
     info.CustomGroup = static_cast<uint8_t>(group);
     // The group is not applied: LoadCustomGroup shows and sends it.
     device_.SetLightParameters(info);
     device_.SaveProfile();
     Send();
-    device_.LoadCustomGroup(group);
+    pages->LoadCustomGroup(group);
 }
 
 void LightPageActions::ChooseSubMode() {
@@ -145,7 +150,7 @@ void LightPageActions::ChooseSwatch(int index) {
 }
 
 void LightPageActions::FillCustomColours(bool on) {
-    if (IsKeyboard()) device_.FillCustomColours(on);
+    if (auto* pages = device_.Capability<CustomColourPages>()) pages->FillCustomColours(on);
 }
 
 // ---------------------------------------------------------------------------

@@ -329,7 +329,7 @@ void CMainWnd::ApplyGameMode(CQelvanorUSBDevice& device, uint8_t mode) {
     device.SetLightParameters(info);
     device.SaveProfile();
     device.ApplyProfile();
-    device.WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
+    SendParameters(device);
 }
 
 void CMainWnd::WorkToolReport() {

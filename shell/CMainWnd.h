@@ -138,6 +138,9 @@ private:
     void ReportMacroResult(int result);
     void StoreKeysAndMacros(CQelvanorUSBDevice& device);
     // Loads the device's current profile and sends all of it to the device.
+    // What only some products have: sent when the device has it.
+    void SendMacrosAndKeys(CQelvanorUSBDevice& device);
+    void SendParameters(CQelvanorUSBDevice& device);
     void LoadAndSendProfile(CQelvanorUSBDevice& device);
     void SwitchProfile();
     void RenameProfile(CQelvanorUSBDevice& device);

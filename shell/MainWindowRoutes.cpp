@@ -3,6 +3,11 @@
 
 #include <array>
 
+#include "devices/capabilities/DeviceParameters.h"
+#include "devices/capabilities/DpiStages.h"
+#include "devices/capabilities/KeyAssignments.h"
+#include "devices/capabilities/MacroDownload.h"
+#include "devices/capabilities/ShootingDownload.h"
 #include "lighting/CLightControlUI.h"
 #include "lighting/LightPageActions.h"
 #include "platform/DebugOutput.h"
@@ -13,6 +18,20 @@
 
 namespace omni {
 namespace {
+
+// The pages of capabilities the device may lack: null without it.
+IKeySetPage* KeySetPageOf(CQelvanorUSBDevice& device) {
+    auto* keys = device.Capability<KeyAssignments>();
+    return keys ? keys->KeySetPage() : nullptr;
+}
+IMacroPage* MacroPageOf(CQelvanorUSBDevice& device) {
+    auto* macros = device.Capability<MacroDownload>();
+    return macros ? macros->MacroPage() : nullptr;
+}
+IShootPage* ShootPageOf(CQelvanorUSBDevice& device) {
+    auto* shooting = device.Capability<ShootingDownload>();
+    return shooting ? shooting->ShootPage() : nullptr;
+}
 
 constexpr int kProfileSwitchDelayMs = 400;
 constexpr const char* kProfileFilter = "Profile Files(*.json)";
@@ -175,7 +194,7 @@ void CMainWnd::ShowDevicePage(CQelvanorUSBDevice& device, int page) {
 }
 
 void CMainWnd::RunOnKeySetPage(CQelvanorUSBDevice& device, void (IKeySetPage::*operation)()) {
-    if (IKeySetPage* page = device.KeySetPage()) (page->*operation)();
+    if (IKeySetPage* page = KeySetPageOf(device)) (page->*operation)();
 }
 
 // ---------------------------------------------------------------------------
@@ -193,19 +212,30 @@ void CMainWnd::ReportMacroResult(int result) {
 }
 
 void CMainWnd::StoreKeysAndMacros(CQelvanorUSBDevice& device) {
-    ReportMacroResult(device.WriteMacros(device.UsedMacros()));
-    device.WriteKeyAssignment(0);
-    if (IKeySetPage* page = device.KeySetPage()) page->ProfileApplied();
+    SendMacrosAndKeys(device);
+    if (IKeySetPage* page = KeySetPageOf(device)) page->ProfileApplied();
     device.RefreshPages();
+}
+
+void CMainWnd::SendMacrosAndKeys(CQelvanorUSBDevice& device) {
+    auto* keys = device.Capability<KeyAssignments>();
+    if (!keys) return;
+    if (auto* macros = device.Capability<MacroDownload>())
+        ReportMacroResult(macros->WriteMacros(keys->UsedMacros()));
+    keys->WriteKeyAssignment(0);
+}
+
+void CMainWnd::SendParameters(CQelvanorUSBDevice& device) {
+    if (auto* parameters = device.Capability<DeviceParameters>())
+        parameters->WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
 }
 
 void CMainWnd::LoadAndSendProfile(CQelvanorUSBDevice& device) {
     device.LoadProfile();
-    device.CheckMacroKeys();
+    if (auto* keys = device.Capability<KeyAssignments>()) keys->CheckMacroKeys();
     device.RefreshPages();
-    device.WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
-    ReportMacroResult(device.WriteMacros(device.UsedMacros()));
-    device.WriteKeyAssignment(0);
+    SendParameters(device);
+    SendMacrosAndKeys(device);
 }
 
 void CMainWnd::SwitchProfile() {
@@ -368,9 +398,11 @@ void CMainWnd::AddProfileRoutes() {
     AddDeviceRoute("click", NameRule::Exact("default_btn"),
                    [this](CQelvanorUSBDevice& device, const RouteHit&) {
                        if (!Confirm("message_text_22")) return;
-                       device.ReloadProfile();
-                       device.WriteKeyAssignment(0);
-                       device.WriteDeviceParameters(0, 0, 1, screenWidth_, screenHeight_);
+                       if (auto* keys = device.Capability<KeyAssignments>()) {
+                           keys->ReloadProfile();
+                           keys->WriteKeyAssignment(0);
+                       }
+                       SendParameters(device);
                    });
 }
 
@@ -443,7 +475,8 @@ void CMainWnd::AddKeyAndMacroRoutes() {
     AddDeviceRoute("click", NameRule::Indexed("key_"),
                    [this](CQelvanorUSBDevice& device, const RouteHit& hit) {
                        // A mouse keeps one key that clicks.
-                       if (device.IsSoleLeftClick(hit.index)) {
+                       auto* keys = device.Capability<KeyAssignments>();
+                       if (keys && keys->IsSoleLeftClick(hit.index)) {
                            Message("message_text_6");
                            return;
                        }
@@ -478,14 +511,14 @@ void CMainWnd::AddKeyAndMacroRoutes() {
     }
     AddDeviceRoute("selectchanged", NameRule::Indexed("key_ComBox_check_"),
                    [](CQelvanorUSBDevice& device, const RouteHit& hit) {
-                       if (IKeySetPage* page = device.KeySetPage()) {
+                       if (IKeySetPage* page = KeySetPageOf(device)) {
                            page->SelectModifier(hit.index);
                            page->ApplyAssignment();
                        }
                    });
     AddDeviceRoute("hook", NameRule::Exact("WM_HOOK_KEY_SINGLEKEY_MSG"),
                    [](CQelvanorUSBDevice& device, const RouteHit& hit) {
-                       IKeySetPage* page = device.KeySetPage();
+                       IKeySetPage* page = KeySetPageOf(device);
                        if (page && page->TakeCapturedKey(hit.wParam, hit.lParam))
                            page->ApplyAssignment();
                    });
@@ -544,7 +577,7 @@ void CMainWnd::AddKeyAndMacroRoutes() {
         AddDeviceRoute("click", NameRule::Exact(click.name),
                        [this, action = click.action, store = click.store](
                            CQelvanorUSBDevice& device, const RouteHit&) {
-                           IMacroPage* page = device.MacroPage();
+                           IMacroPage* page = MacroPageOf(device);
                            if (!page) return;
                            action(*page);
                            if (store) StoreKeysAndMacros(device);
@@ -559,17 +592,17 @@ void CMainWnd::AddKeyAndMacroRoutes() {
     for (const auto& [name, direction] : moves) {
         AddDeviceRoute("click", NameRule::ExactCase(name),
                        [direction](CQelvanorUSBDevice& device, const RouteHit&) {
-                           if (IMacroPage* page = device.MacroPage())
+                           if (IMacroPage* page = MacroPageOf(device))
                                page->InsertMouseMove(direction);
                        });
     }
     AddDeviceRoute("killfocus", NameRule::Exact("macro_delay"),
                    [](CQelvanorUSBDevice& device, const RouteHit&) {
-                       if (IMacroPage* page = device.MacroPage()) page->CommitDelay();
+                       if (IMacroPage* page = MacroPageOf(device)) page->CommitDelay();
                    });
     AddDeviceRoute("itemselect", NameRule::Exact("macro_name_list"),
                    [](CQelvanorUSBDevice& device, const RouteHit&) {
-                       if (IMacroPage* page = device.MacroPage()) page->MacroChosen();
+                       if (IMacroPage* page = MacroPageOf(device)) page->MacroChosen();
                    });
 
     // Menu items of the macro editor.
@@ -580,7 +613,7 @@ void CMainWnd::AddKeyAndMacroRoutes() {
                 std::string(after ? "redio_later_" : "redio_previous_") + delayItems[mode];
             AddDeviceRoute("menucommand", NameRule::Exact(name),
                            [after, mode](CQelvanorUSBDevice& device, const RouteHit&) {
-                               if (IMacroPage* page = device.MacroPage())
+                               if (IMacroPage* page = MacroPageOf(device))
                                    page->SetDelayMode(after, mode);
                            });
         }
@@ -595,14 +628,14 @@ void CMainWnd::AddKeyAndMacroRoutes() {
         for (const auto& [suffix, action] : actions) {
             AddDeviceRoute("menucommand", NameRule::Exact(std::string(buttons[button]) + suffix),
                            [button, action](CQelvanorUSBDevice& device, const RouteHit&) {
-                               if (IMacroPage* page = device.MacroPage())
+                               if (IMacroPage* page = MacroPageOf(device))
                                    page->InsertMouseButton(button, action);
                            });
         }
     }
     AddDeviceRoute("menucommand", NameRule::Exact("macro_action_edit"),
                    [](CQelvanorUSBDevice& device, const RouteHit&) {
-                       if (IMacroPage* page = device.MacroPage()) page->EditSelectedAction();
+                       if (IMacroPage* page = MacroPageOf(device)) page->EditSelectedAction();
                    });
     for (const char* hook : {"WM_HOOK_KEY_KBMACRO_MSG", "WM_HOOK_KEY_KBMACROPREVIOUS_MSG",
                              "WM_HOOK_KEY_KBMACROLATER_MSG", "WM_HOOK_KEY_KBMACROSINGLE_MSG",
@@ -610,7 +643,7 @@ void CMainWnd::AddKeyAndMacroRoutes() {
                              "WM_HOOK_KEY_MSMACROLATER_MSG", "WM_HOOK_KEY_MSMACROSINGLE_MSG"}) {
         AddDeviceRoute("hook", NameRule::Exact(hook),
                        [hook](CQelvanorUSBDevice& device, const RouteHit& hit) {
-                           if (IMacroPage* page = device.MacroPage())
+                           if (IMacroPage* page = MacroPageOf(device))
                                page->TakeHookEvent(hook, hit.wParam, hit.lParam);
                        });
     }
@@ -622,7 +655,8 @@ void CMainWnd::AddDeviceSettingRoutes() {
         return [type](CQelvanorUSBDevice& device, const RouteHit& hit) {
             if (!hit.sender) return;
             TNotifyUI msg{type, hit.sender, hit.wParam, hit.lParam};
-            device.OnOptionNotify(msg);
+            if (auto* parameters = device.Capability<DeviceParameters>())
+                parameters->OnOptionNotify(msg);
         };
     };
     for (const char* prefix : kSettingSelections) {
@@ -649,8 +683,9 @@ void CMainWnd::AddDeviceSettingRoutes() {
                    [this](CQelvanorUSBDevice& device, const RouteHit& hit) {
                        const Argb start = hit.sender ? hit.sender->GetBkColor() : 0xFF000000u;
                        Argb chosen = start;
-                       if (host_.ChooseColour(start, chosen))
-                           device.SetDpiStageColour(hit.index, chosen);
+                       auto* stages = device.Capability<DpiStages>();
+                       if (stages && host_.ChooseColour(start, chosen))
+                           stages->SetDpiStageColour(hit.index, chosen);
                    });
     // "tilvo_" DPI controls only mirror each other.
     router_.Add("movevaluechanged", NameRule::Indexed("tilvo_DPI_slider_"),
@@ -689,28 +724,28 @@ void CMainWnd::AddDeviceSettingRoutes() {
     for (const ShootClick& click : shootClicks) {
         AddDeviceRoute("click", NameRule::Exact(click.name),
                        [action = click.action](CQelvanorUSBDevice& device, const RouteHit&) {
-                           if (IShootPage* page = device.ShootPage()) action(*page);
+                           if (IShootPage* page = ShootPageOf(device)) action(*page);
                        });
     }
     AddDeviceRoute("selectchanged", NameRule::Indexed("shoot_gun_op_"),
                    [](CQelvanorUSBDevice& device, const RouteHit& hit) {
-                       if (IShootPage* page = device.ShootPage()) page->SelectGun(hit.index);
+                       if (IShootPage* page = ShootPageOf(device)) page->SelectGun(hit.index);
                    });
     AddDeviceRoute("selectchanged", NameRule::Indexed("bullet_op_"),
                    [](CQelvanorUSBDevice& device, const RouteHit& hit) {
-                       if (IShootPage* page = device.ShootPage()) page->SelectBullet(hit.index);
+                       if (IShootPage* page = ShootPageOf(device)) page->SelectBullet(hit.index);
                    });
     for (bool y : {false, true}) {
         AddDeviceRoute("selectchanged", NameRule::Exact(y ? "bullet_y_check" : "bullet_x_check"),
                        [y](CQelvanorUSBDevice& device, const RouteHit&) {
-                           if (IShootPage* page = device.ShootPage()) page->AxisSwitched(y);
+                           if (IShootPage* page = ShootPageOf(device)) page->AxisSwitched(y);
                        });
     }
     const char* bulletEdits[] = {"bullet_x_eidt", "bullet_y_eidt", "bullet_delay_eidt"};
     for (int field = 0; field < 3; ++field) {
         AddDeviceRoute("killfocus", NameRule::Exact(bulletEdits[field]),
                        [field](CQelvanorUSBDevice& device, const RouteHit&) {
-                           if (IShootPage* page = device.ShootPage()) page->CommitBulletEdit(field);
+                           if (IShootPage* page = ShootPageOf(device)) page->CommitBulletEdit(field);
                        });
     }
 
@@ -719,7 +754,9 @@ void CMainWnd::AddDeviceSettingRoutes() {
          {"device_key_light", "keyboard_device_key_light", "mouse_device_key_light"}) {
         AddDeviceRoute(
             "click_select_end", NameRule::Exact(picture),
-            [](CQelvanorUSBDevice& device, const RouteHit&) { device.SelectAreaKeys(); });
+            [](CQelvanorUSBDevice& device, const RouteHit&) {
+                if (auto* keys = device.Capability<KeyAssignments>()) keys->SelectAreaKeys();
+            });
     }
 }
 

@@ -5,6 +5,13 @@
 
 #include "devices/DeviceFactory.h"
 #include "devices/ProductDescriptor.h"
+#include "devices/capabilities/AudioBands.h"
+#include "devices/capabilities/CustomColourPages.h"
+#include "devices/capabilities/DeviceParameters.h"
+#include "devices/capabilities/DpiStages.h"
+#include "devices/capabilities/KeyAssignments.h"
+#include "devices/capabilities/MacroDownload.h"
+#include "devices/capabilities/ShootingDownload.h"
 #include "profiles/DataFolders.h"
 #include "sim/SimBackend.h"
 #include "tests/devices/DeviceWorld.h"
@@ -128,6 +135,17 @@ TEST(ProductDescriptor, TheFactoryMakesEachProductAsDescribed) {
         EXPECT_EQ(&device->Product(), &p);
         EXPECT_EQ(device->Identity().DeviceType, p.cableType);
         EXPECT_EQ(device->DataFolderName(), p.dataFolderName);
+        // A device answers for exactly the capabilities its descriptor lists.
+        const auto answers = [&](auto* module, Capability c) {
+            EXPECT_EQ(module != nullptr, p.Has(c)) << static_cast<uint32_t>(c);
+        };
+        answers(device->Capability<KeyAssignments>(), Capability::KeyAssignments);
+        answers(device->Capability<MacroDownload>(), Capability::MacroDownload);
+        answers(device->Capability<DeviceParameters>(), Capability::DeviceOptions);
+        answers(device->Capability<CustomColourPages>(), Capability::CustomColourPages);
+        answers(device->Capability<AudioBands>(), Capability::MusicLighting);
+        answers(device->Capability<DpiStages>(), Capability::DpiStages);
+        answers(device->Capability<ShootingDownload>(), Capability::ShootingDownload);
     }
     EXPECT_EQ(MakeDevice(4, world.context), nullptr);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/capabilities/CustomColourPages.h"
+#include "devices/capabilities/DeviceParameters.h"
 #include "lighting/LightPageActions.h"
 #include "platform/ManualMessageLoop.h"
 #include "sim/SimBackend.h"
@@ -16,11 +18,18 @@ using test::FakeControl;
 using Log = std::vector<std::string>;
 
 // A device that records the operations a lighting change calls on it.
-class RecordingDevice : public CQelvanorUSBDevice {
+// Every kind takes parameters; custom colour pages are the keyboard's.
+class RecordingDevice : public CQelvanorUSBDevice,
+                        public DeviceParameters,
+                        public CustomColourPages {
 public:
     RecordingDevice(const DeviceContext& context, int kind)
         : CQelvanorUSBDevice(context, ProductOf(static_cast<ProductKind>(kind)),
-                             std::make_unique<CBasicProfiledata>()) {}
+                             std::make_unique<CBasicProfiledata>()) {
+        Provide<DeviceParameters>(this);
+        if (Kind() == ProductKind::Keyboard) Provide<CustomColourPages>(this);
+    }
+    bool OnOptionNotify(const TNotifyUI&) override { return false; }
     ~RecordingDevice() override { StopThreads(); }
 
     int ApplyProfile() override {
