@@ -20,21 +20,11 @@ constexpr uint8_t kMacroPlay = 0x70;
 constexpr uint8_t kMacroRepeat = 0x71;
 constexpr size_t kKeyListPositions = 127;
 constexpr size_t kMaxLeds = CQelvanorKeyboardDevice::kPageSize / 3;
-constexpr uint8_t kMusicMode = 29;
-constexpr uint8_t kHostColourMode = 30;
 constexpr int kOptionCount = 4;  // polling rates and repeat delays 0..3
 constexpr int kRepeatDelayStepMs = 250;
 // How long the light thread sleeps on a picture that cannot change by itself;
 // every change of the live lighting wakes it sooner.
 constexpr int kStillWaitMs = 1000;
-constexpr uint8_t kBreathMode = 3;
-constexpr uint8_t kStaticMode = 4;
-
-// Modes whose frame, once drawn, changes only when their input does: static,
-// custom colours, preset hue, off, host colour.
-bool IsStillMode(uint8_t mode) {
-    return mode == 4 || mode == 14 || mode == 17 || mode == 28 || mode == 30;
-}
 
 bool IsMacroCode(const KeyCode& code) {
     return code.Type == kMacroPlay || code.Type == kMacroRepeat;
@@ -252,10 +242,7 @@ int CQelvanorKeyboardDevice::ReadDeviceParameters() {
 
     const LightInfo live = read.LightingOver(LightParameters(), Names());
     lightParameters_.Store(live);
-    if (live.SelectItem != appliedMode_ || live.SelectItem == kCustomColourMode) {
-        appliedMode_ = live.SelectItem;
-        lighting_.ChangeMode();
-    }
+    lighting_.ModeSet(false);
     WakeLightThread();
     CKeyboardProfiledata& data = KeyboardData();
     data.SetKeyboardSystemStages(read.SwitchesOver(data.GetKeyboardSystemStages()));
@@ -338,9 +325,7 @@ int CQelvanorKeyboardDevice::ApplyProfile() {
     lightParameters_.Store(light);
     CQelvanorUSBDevice::SetMusicLighting(MusicFromProfile(data.GetAudioLightRecord()));
     parameters_.MirrorLighting(light, Names());
-    const bool modeChanged = light.SelectItem != appliedMode_;
-    appliedMode_ = light.SelectItem;
-    lighting_.ProfileApplied(modeChanged);
+    lighting_.ModeSet(true);
     {
         std::lock_guard lock(effectStateLock_);
         ledEffects_ = data.GetLightList();
@@ -573,12 +558,12 @@ void CQelvanorKeyboardDevice::CheckMacroKeys() {
 // Light thread and frame pump
 
 int CQelvanorKeyboardDevice::EffectBreathCycle() {
-    lighting_.RunModeEffect(kBreathMode);
+    lighting_.RunModeEffect(kModeBreath);
     return static_cast<int>(LedCount());
 }
 
 int CQelvanorKeyboardDevice::EffectStatic() {
-    lighting_.RunModeEffect(kStaticMode);
+    lighting_.RunModeEffect(kModeStatic);
     return static_cast<int>(LedCount());
 }
 
@@ -595,7 +580,7 @@ void CQelvanorKeyboardDevice::SendLightFrame() {
     const bool paint = PictureDue(generation, showColours ? 1 : 0);
     // Only the host-rendered modes go to the keyboard, never through a receiver.
     const uint8_t mode = LightParameters().SelectItem;
-    const bool stream = (mode == kMusicMode || mode == kHostColourMode) && !Port().OnReceiver() &&
+    const bool stream = IsStreamedMode(mode) && !Port().OnReceiver() &&
                         StreamDue(generation);
     if (!paint && !stream) return;
     std::array<uint8_t, kPageSize> frame{};
@@ -649,7 +634,7 @@ int CQelvanorKeyboardDevice::ReadCustomPage() {
 }
 
 int CQelvanorKeyboardDevice::SendCustomPage(int group) {
-    if (LightParameters().SelectItem != kCustomColourMode) return kResultNotOpen;
+    if (LightParameters().SelectItem != kModeCustomColours) return kResultNotOpen;
     std::array<uint8_t, kPageSize> page{};
     for (size_t p = 0; p < KeyboardPositions::kPositions; ++p) {
         const size_t d = positions_.LedAt(p);
@@ -700,7 +685,7 @@ void CQelvanorKeyboardDevice::LoadCustomGroup(int group) {
 
 void CQelvanorKeyboardDevice::PaintKey(int position) {
     const LightInfo live = LightParameters();
-    if (live.SelectItem != kCustomColourMode) return;
+    if (live.SelectItem != kModeCustomColours) return;
     if (position < 0 || static_cast<size_t>(position) >= LedCount()) return;
     SetLedColour(static_cast<size_t>(position),
                  {live.Red, live.Green, live.Blue, LightTables::BrightnessScale(live.Light)});

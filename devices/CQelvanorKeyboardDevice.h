@@ -44,7 +44,6 @@ class CQelvanorKeyboardDevice : public CQelvanorUSBDevice,
                                 public AudioBands {
 public:
     static constexpr int kFnPosition = 110;
-    static constexpr uint8_t kCustomColourMode = 14;
     static constexpr size_t kPageSize = 512;
 
     explicit CQelvanorKeyboardDevice(const DeviceContext& context);
@@ -148,8 +147,6 @@ private:
     std::array<uint8_t, kDeviceInfoSize> deviceInfo_{};
     std::array<uint8_t, kPageSize> keyTable_{};
     size_t deviceKeyCount_ = 0;
-    // The mode the lighting state was last set up for; -1 before the first.
-    int appliedMode_ = -1;
     // The profile's per-LED effects and the current custom effect's steps.
     std::vector<LightInfo> ledEffects_;
     std::vector<LightEffectStep> effectSteps_;

@@ -10,14 +10,6 @@ namespace {
 using LightTables::kKeyGrid;
 using LightTables::kNoPosition;
 
-// Mode numbers that have an initialiser of their own or a special pass rule.
-constexpr uint8_t kModeBouncingWave = 11;
-constexpr uint8_t kModeTwinkle = 12;
-constexpr uint8_t kModeTwinkleIntensity = 13;
-constexpr uint8_t kModeCustomColours = 14;
-constexpr uint8_t kModeTravellingWave = 20;
-constexpr uint8_t kModeDrops = 24;
-constexpr uint8_t kModeMusic = 29;
 constexpr uint32_t kMusicTicks = 2;  // mode 29 runs once the count exceeds 1
 
 using Effect = void (KeyboardLighting::*)(const LightInfo&);
@@ -206,9 +198,13 @@ void KeyboardLighting::ChangeMode() {
     SeedColourIndices();
 }
 
-void KeyboardLighting::ProfileApplied(bool modeChanged) {
+void KeyboardLighting::ModeSet(bool profileApplied) {
     const uint8_t mode = live_.Load().SelectItem;
-    if (modeChanged || mode == kModeCustomColours) ChangeMode();
+    const bool changed = mode != appliedMode_;
+    appliedMode_ = mode;
+    // Custom colours start over every time: their page is read again.
+    if (changed || mode == kModeCustomColours) ChangeMode();
+    if (!profileApplied) return;
     std::lock_guard lock(mutex_);
     if (mode == kModeDrops) state_.colourIndex.fill(0);
     Phase() = 0;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "devices/LightState.h"
+#include "devices/effects/KeyboardMode.h"
 #include "devices/effects/BaseLightEffects.h"
 #include "devices/effects/DirectionRows.h"
 #include "devices/effects/LightTables.h"
@@ -102,9 +103,11 @@ public:
     // to the keyboard), then the colour indices are seeded.
     void ChangeMode();
 
-    // The lighting part of applying a profile: the mode change when the mode
-    // changed or is 14, then colour indices cleared in mode 24 and phase 0.
-    void ProfileApplied(bool modeChanged);
+    // The live mode was set, read from the keyboard or (profileApplied) from
+    // the profile: the mode change when the mode differs from the one last set
+    // or is 14; applying a profile then clears the colour indices in mode 24
+    // and the phase. User-interface thread only.
+    void ModeSet(bool profileApplied);
 
     void SetPositionKeyMap(const PositionKeyMap& map);
     // Music input: up to 25 spectrum values and up to six level values.
@@ -180,6 +183,7 @@ public:
     KeyboardLightingState& State() { return state_; }
 
 private:
+    int appliedMode_ = -1;  // the mode ModeSet last saw; -1 before the first
     using Rgb = LightTables::Rgb;
 
     uint8_t Random(uint32_t modulus) { return static_cast<uint8_t>(random_() % modulus); }

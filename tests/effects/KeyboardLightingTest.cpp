@@ -175,24 +175,27 @@ TEST_F(KeyboardLightingTest, CustomColoursModeReadsThePageThenSeeds) {
     EXPECT_EQ(leds.Get(3), Led(1, 2, 3, 126));
 }
 
-TEST_F(KeyboardLightingTest, ProfileAppliedRestartsThePhase) {
+TEST_F(KeyboardLightingTest, SettingTheSameModeAgainKeepsItsStateButRestartsThePhase) {
     SetMode(24, true);
+    lighting.ModeSet(true);
     Step(3);
-    lighting.ProfileApplied(false);
+    lighting.ModeSet(true);  // the profile applied again, same mode
     auto state = lighting.Snapshot();
     EXPECT_EQ(state.base.phase, 0);
     EXPECT_EQ(state.colourIndex, KeyboardLightingState::PositionBytes{});  // mode 24 only
     EXPECT_NE(state.reaction.intensity[0], 0);  // no mode change: the rest stays
 
-    SetMode(9, true);
+    // Another mode set (as read from the keyboard) runs its initialiser.
+    LightInfo nine = live.Load();
+    nine.SelectItem = 9;
+    live.Store(nine);
+    lighting.ModeSet(false);
+    EXPECT_EQ(lighting.Snapshot().colourIndex[0], 33);
     Step(2);
-    lighting.ProfileApplied(false);
+    lighting.ModeSet(true);
     state = lighting.Snapshot();
     EXPECT_EQ(state.base.phase, 0);
     EXPECT_EQ(state.colourIndex[0], 35);
-
-    lighting.ProfileApplied(true);
-    EXPECT_EQ(lighting.Snapshot().colourIndex[0], 33);
 }
 
 // ---------------------------------------------------------------------------
