@@ -28,6 +28,7 @@ void AudioSdk::Show(const char* text) {
 }
 
 AudioStartResult AudioSdk::Start() {
+    Release();  // a second start begins from nothing, never from a half-used library
     AudioStartResult result;
     result.load = library_.Load(libraryFile_);
     result.loadError = library_.Error();
