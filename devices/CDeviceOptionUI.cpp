@@ -133,16 +133,30 @@ void CDeviceOptionUI::OnConnectTimer() {
     loop_.KillTimer(this, kConnect);
     if (!device_) return;
     CommandPort& port = device_->Port();
-    const bool onReceiver = port.OnReceiver();
-    if (onReceiver && port.IsOpen()) {
-        if (!device_->ReceiverLinkUp()) {
-            failedLinks_ = (failedLinks_ + 1) % kFailedLinkWrap;
-            if (present_) TellTabState(false);
-            loop_.SetTimer(this, kConnect, kConnectRetryMs, [this] { OnConnectTimer(); });
-            return;
-        }
-        TellTabState(true);
+    if (!port.OnReceiver() || !port.IsOpen()) {
+        Connected();
+        return;
     }
+    // The receiver is asked on the device's worker: a silent link never holds the window.
+    CQelvanorUSBDevice* device = device_;
+    device->Worker().Run([device] { return device->ReceiverLinkUp() ? 1 : 0; },
+                         [this](int up) {
+                             if (up == kResultDropped || !device_) return;
+                             if (up != 1) {
+                                 failedLinks_ = (failedLinks_ + 1) % kFailedLinkWrap;
+                                 if (present_) TellTabState(false);
+                                 loop_.SetTimer(this, kConnect, kConnectRetryMs,
+                                                [this] { OnConnectTimer(); });
+                                 return;
+                             }
+                             TellTabState(true);
+                             Connected();
+                         });
+}
+
+void CDeviceOptionUI::Connected() {
+    CommandPort& port = device_->Port();
+    const bool onReceiver = port.OnReceiver();
     device_->OnConnected();
     failedLinks_ = 0;
     StartFramePump();
@@ -214,13 +228,18 @@ void CDeviceOptionUI::OnReceiverWatch() {
         loop_.KillTimer(this, kReceiverWatch);
         return;
     }
-    const bool linked = device_->ReceiverLinkUp();
-    if (linked && !present_) {
-        TellTabState(true);
-        device_->ReadPowerStatus();
-    } else if (!linked && present_) {
-        TellTabState(false);
-    }
+    CQelvanorUSBDevice* device = device_;
+    device->Worker().Run([device] { return device->ReceiverLinkUp() ? 1 : 0; },
+                         [this](int up) {
+                             if (up == kResultDropped || !device_) return;
+                             const bool linked = up == 1;
+                             if (linked && !present_) {
+                                 TellTabState(true);
+                                 device_->ReadPowerStatus();
+                             } else if (!linked && present_) {
+                                 TellTabState(false);
+                             }
+                         });
     loop_.SetTimer(this, kReceiverWatch, kReceiverWatchPeriodMs, [this] { OnReceiverWatch(); });
 }
 

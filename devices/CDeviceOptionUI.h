@@ -74,6 +74,8 @@ private:
     void ApplyIcons();
     void TellTabState(bool show);
     void OnConnectTimer();
+    // The link is up (or there is no receiver): the device connects.
+    void Connected();
     void OnFramePump();
     void OnPowerTimer();
     void OnReceiverWatch();

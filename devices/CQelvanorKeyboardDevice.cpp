@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include "devices/DeviceMessages.h"
@@ -467,12 +468,13 @@ int CQelvanorKeyboardDevice::WriteDeviceParameters(int profile, int byte0, int, 
         data.GetLightInfo(), data.GetKeyboardSystemStages(), Names(), static_cast<uint8_t>(byte0));
     CommandPort& port = Port();
     if (!port.IsOpen()) return kResultNotOpen;
-    port.BeginConfig();
-    const int result =
-        port.WriteParameters(record.bytes.data(), record.bytes.size(),
-                             static_cast<uint16_t>(KeyboardParameters::kRecordStride * profile));
-    port.EndConfig();
-    return result;
+    const auto base = static_cast<uint16_t>(KeyboardParameters::kRecordStride * profile);
+    return Worker().Run([&port, record, base] {
+        port.BeginConfig();
+        const int result = port.WriteParameters(record.bytes.data(), record.bytes.size(), base);
+        port.EndConfig();
+        return result;
+    });
 }
 
 std::vector<int> CQelvanorKeyboardDevice::UsedMacros() {
@@ -492,52 +494,81 @@ int CQelvanorKeyboardDevice::WriteKeyAssignment(int bank) {
 int CQelvanorKeyboardDevice::WriteKeyAssignments(int bank, const std::vector<KeyAssignment>& keys) {
     CommandPort& port = Port();
     if (!port.IsOpen()) return kResultNotOpen;
-    std::array<uint8_t, kDeviceInfoSize> info{};
-    if (port.ReadDeviceInfo(info.data()) == kResultOk) deviceInfo_ = info;
+    // The image is planned from what the keyboard holds now; the worker sends
+    // it and the loop keeps what was sent.
     const KeyDownload plan =
         PlanKeyDownload(keys, positions_, keyTable_, deviceKeyCount_, MacroCount());
-    port.BeginConfig();
-    const int result = port.WriteKeyTable(plan.image.data(), bank);
-    port.EndConfig();
-    if (result == kResultOk) keyTable_ = plan.image;
-    return result;
+    auto info = std::make_shared<std::optional<std::array<uint8_t, kDeviceInfoSize>>>();
+    return Worker().Run(
+        [&port, image = plan.image, bank, info] {
+            std::array<uint8_t, kDeviceInfoSize> read{};
+            if (port.ReadDeviceInfo(read.data()) == kResultOk) *info = read;
+            port.BeginConfig();
+            const int result = port.WriteKeyTable(image.data(), bank);
+            port.EndConfig();
+            return result;
+        },
+        [this, image = plan.image, info](int result) {
+            if (*info) deviceInfo_ = **info;
+            if (result == kResultOk) keyTable_ = image;
+        });
 }
 
-int CQelvanorKeyboardDevice::WriteMacros(const std::vector<int>& macros) {
-    CommandPort& port = Port();
-    if (port.IsOpen()) {
-        std::array<uint8_t, kDeviceInfoSize> info{};
-        if (port.ReadDeviceInfo(info.data()) == kResultOk) deviceInfo_ = info;
-    }
+int CQelvanorKeyboardDevice::WriteMacros(const std::vector<int>& macros,
+                                         std::function<void(int)> reported) {
+    // The macro files are read here; the keyboard's capacity and the image
+    // go through the worker, and the result is reported after the download.
     const std::filesystem::path folder = UserFolder();
     const Json::Value config =
         folder.empty() ? Json::Value() : ReadJsonFile(folder / "macro.config");
-    if (config.isNull() || macros.empty()) return 0;
+    std::optional<std::vector<uint8_t>> image;
+    size_t size = 0;
+    if (!config.isNull() && !macros.empty()) {
+        std::vector<Json::Value> events = MacroEvents(folder, config, macros);
+        std::vector<size_t> counts;
+        for (const Json::Value& macro : events)
+            counts.push_back(macro.size());
+        size = MacroImage::Size(counts);
+        image = MacroImage::Build(events);
+    }
+    CommandPort& port = Port();
+    auto info = std::make_shared<std::optional<std::array<uint8_t, kDeviceInfoSize>>>();
+    return Worker().Run(
+        [&port, image = std::move(image), size, info, known = deviceInfo_] {
+            if (port.IsOpen()) {
+                std::array<uint8_t, kDeviceInfoSize> read{};
+                if (port.ReadDeviceInfo(read.data()) == kResultOk) *info = read;
+            }
+            if (!image) return 0;
+            const size_t capacity = size_t{(*info ? **info : known)[18]} * 128;
+            if (size > capacity) return static_cast<int>((size - capacity) / 4 + 1);
+            if (!port.IsOpen()) return 0;
+            port.BeginConfig();
+            const int result = port.WriteMacroData(image->data(), image->size());
+            port.EndConfig();
+            return result == kResultOk ? 0 : -1;
+        },
+        [this, info, reported = std::move(reported)](int result) {
+            if (*info) deviceInfo_ = **info;
+            if (reported) reported(result);
+        });
+}
 
+std::vector<Json::Value> CQelvanorKeyboardDevice::MacroEvents(const std::filesystem::path& folder,
+                                                             const Json::Value& config,
+                                                             const std::vector<int>& macros) {
     const Json::Value& list = JsonRead::Array(config, "MacroInfo");
     std::vector<Json::Value> events;
-    std::vector<size_t> counts;
     for (int m : macros) {
         const std::string guid =
             m >= 0 ? JsonRead::String(JsonRead::Element(list, static_cast<Json::ArrayIndex>(m)),
                                       "Guid")
                    : std::string();
-        Json::Value macro = IsSafeIdentifier(guid)
-                                ? JsonRead::Array(ReadJsonFile(folder / (guid + ".mac")), "Events")
-                                : Json::Value(Json::arrayValue);
-        counts.push_back(macro.size());
-        events.push_back(std::move(macro));
+        events.push_back(IsSafeIdentifier(guid)
+                             ? JsonRead::Array(ReadJsonFile(folder / (guid + ".mac")), "Events")
+                             : Json::Value(Json::arrayValue));
     }
-    const size_t size = MacroImage::Size(counts);
-    const size_t capacity = size_t{deviceInfo_[18]} * 128;
-    if (size > capacity) return static_cast<int>((size - capacity) / 4 + 1);
-
-    const std::vector<uint8_t> image = MacroImage::Build(events);
-    if (!port.IsOpen()) return 0;
-    port.BeginConfig();
-    const int result = port.WriteMacroData(image.data(), image.size());
-    port.EndConfig();
-    return result == kResultOk ? 0 : -1;
+    return events;
 }
 
 void CQelvanorKeyboardDevice::CheckMacroKeys() {
@@ -580,7 +611,7 @@ void CQelvanorKeyboardDevice::SendLightFrame() {
     const bool paint = PictureDue(generation, showColours ? 1 : 0);
     // Only the host-rendered modes go to the keyboard, never through a receiver.
     const uint8_t mode = LightParameters().SelectItem;
-    const bool stream = IsStreamedMode(mode) && !Port().OnReceiver() &&
+    const bool stream = IsStreamedMode(mode) && !Port().OnReceiver() && Worker().Idle() &&
                         StreamDue(generation);
     if (!paint && !stream) return;
     std::array<uint8_t, kPageSize> frame{};
@@ -599,7 +630,7 @@ void CQelvanorKeyboardDevice::SendLightFrame() {
         frame[3 * d + 2] = static_cast<uint8_t>(c.blue * c.brightness / 256);
     }
     if (!stream) return;
-    if (Port().StreamLightFrame(frame.data(), 3 * deviceKeyCount_) != kResultOk) PauseStream();
+    StreamFrame(frame.data(), 3 * deviceKeyCount_);
 }
 
 void CQelvanorKeyboardDevice::TakeAudioSpectrum(const int* magnitudes, size_t count) {

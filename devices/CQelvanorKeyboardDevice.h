@@ -69,7 +69,8 @@ public:
     int WriteKeyAssignment(int bank) override;
     // 0 when sent (or nothing to send), the number of events too many plus
     // one when the image does not fit, -1 when the keyboard refused it.
-    int WriteMacros(const std::vector<int>& macros) override;
+    int WriteMacros(const std::vector<int>& macros,
+                    std::function<void(int)> reported = {}) override;
     // The key and macro pages come with their own page classes.
     IKeySetPage* KeySetPage() override { return nullptr; }
     IMacroPage* MacroPage() override { return nullptr; }
@@ -138,6 +139,10 @@ private:
     std::string LanguageText(const std::string& key);
     UiControl* Find(const std::string& name) const;
     size_t MacroCount() const;
+    // The events of each macro, in the order given (empty for a missing one).
+    static std::vector<Json::Value> MacroEvents(const std::filesystem::path& folder,
+                                                const Json::Value& config,
+                                                const std::vector<int>& macros);
     void ShowGroupColours(int group);
     void StoreCustomColours(int group);
 

@@ -35,7 +35,8 @@ CQelvanorUSBDevice::CQelvanorUSBDevice(const DeviceContext& context,
       profileData_(std::move(profileData)),
       product_(product),
       commandPort_(*context.backend, *context.clock),
-      notificationPort_(*context.backend, *context.clock) {
+      notificationPort_(*context.backend, *context.clock),
+      worker_(*context.loop, context.deviceWork) {
     // Until a slot binds it, the device is its product's cable control interface.
     for (const DeviceRecord& r : SupportedInterfaces()) {
         if (r.DeviceType == product.cableType && r.LinkKind == kControlLink) {
@@ -85,12 +86,19 @@ void CQelvanorUSBDevice::ReadPowerStatus() {
     if (!product_.Has(omni::Capability::PowerStatus)) return;
     CommandPort& port = commandPort_;
     if (!port.IsOpen() || PowerStatusHold() != 0) return;
-    if (!port.QueryReceiverLink()) return;
-    uint8_t status[6] = {};
-    if (port.ReadStatus(status, sizeof status, 0) != kResultOk) return;
-    status[3] = port.OnReceiver() ? 1 : 0;
-    if (powerIndicator_) powerIndicator_->ShowPowerStatus(status, sizeof status);
-    NotifyMainWindow(WM_DEVICE_POWER_READ, status[4], 0);
+    auto status = std::make_shared<std::array<uint8_t, 6>>();
+    worker_.Run(
+        [&port, status] {
+            if (!port.QueryReceiverLink()) return int{kResultReceiverNoLink};
+            const int read = port.ReadStatus(status->data(), status->size(), 0);
+            (*status)[3] = port.OnReceiver() ? 1 : 0;
+            return read;
+        },
+        [this, status](int result) {
+            if (result != kResultOk) return;
+            if (powerIndicator_) powerIndicator_->ShowPowerStatus(status->data(), status->size());
+            NotifyMainWindow(WM_DEVICE_POWER_READ, (*status)[4], 0);
+        });
 }
 
 bool CQelvanorUSBDevice::ReceiverLinkUp() {
@@ -315,7 +323,9 @@ void CQelvanorUSBDevice::SendLightFrame() {
     const uint64_t generation = ledColours_.Generation();
     const bool paint = PictureDue(generation);
     // Through a receiver the device runs its own effects; nothing is streamed.
-    const bool stream = !commandPort_.OnReceiver() && StreamDue(generation);
+    // A frame waits for no other work: while the worker is busy it is skipped
+    // and the next pump sends a newer one.
+    const bool stream = !commandPort_.OnReceiver() && worker_.Idle() && StreamDue(generation);
     if (!paint && !stream) return;
     std::array<uint8_t, kFrameBytes> frame{};
     const size_t leds = std::min(ledButtons_.size(), kFrameBytes / 3);
@@ -328,7 +338,17 @@ void CQelvanorUSBDevice::SendLightFrame() {
         frame[3 * i + 2] = static_cast<uint8_t>(c.blue * c.brightness / 256);
     }
     if (!stream) return;
-    if (commandPort_.StreamLightFrame(frame.data(), 3 * leds) != kResultOk) PauseStream();
+    StreamFrame(frame.data(), 3 * leds);
+}
+
+void CQelvanorUSBDevice::StreamFrame(const uint8_t* data, size_t count) {
+    worker_.Run(
+        [&port = commandPort_, frame = std::vector<uint8_t>(data, data + count)] {
+            return port.StreamLightFrame(frame.data(), frame.size());
+        },
+        [this](int result) {
+            if (result != kResultOk && result != kResultDropped) PauseStream();
+        });
 }
 
 void CQelvanorUSBDevice::PauseStream() {

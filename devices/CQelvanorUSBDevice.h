@@ -80,7 +80,7 @@ public:
     virtual void OnConnected();
     virtual void OnResync() {}
     // Reads the battery of a product that has one (PowerStatus) while the
-    // receiver's link is up, and shows it.
+    // receiver's link is up, on the device's worker, and shows it.
     void ReadPowerStatus();
     // Whether a product on its receiver has its link up; true without a receiver.
     bool ReceiverLinkUp();
@@ -178,6 +178,8 @@ public:
 
     // --- Ports. ---
     CommandPort& Port() { return commandPort_; }
+    // Where the device's command sequences run, one after another.
+    DeviceWorker& Worker() { return worker_; }
     CommandPort& NotificationPort() { return notificationPort_; }
     bool ReceiverNotificationOpen() const { return receiverNotificationOpen_; }
 
@@ -245,6 +247,8 @@ protected:
     bool PictureDue(uint64_t generation, int look = 0);
     // Holds the stream back for a while after a failed frame.
     void PauseStream();
+    // Sends a composed frame on the worker; a failure pauses the stream.
+    void StreamFrame(const uint8_t* data, size_t count);
     // Whether a frame should go to the device: the LEDs changed since the last
     // stream, or a second passed (a device that missed a frame catches up).
     bool StreamDue(uint64_t generation);
@@ -310,6 +314,8 @@ private:
 
     CommandPort commandPort_;
     CommandPort notificationPort_;
+    // After the ports: it finishes its running work before they go.
+    DeviceWorker worker_;
     std::atomic<bool> receiverNotificationOpen_{false};
     Event lightWake_{Event::Kind::AutoReset};
     std::function<void()> pumpResume_;

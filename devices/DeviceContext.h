@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "devices/DeviceWorker.h"
 #include "devices/ILightControlUI.h"
 
 namespace omni {
@@ -30,6 +31,9 @@ struct DeviceContext {
     MsgBoxHost* msgBox = nullptr;
     std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam)> sendToMainWindow;
     std::function<std::unique_ptr<ILightControlUI>(UiControl& item)> makeLightPage;
+    // How devices run their command sequences: the program on a worker thread
+    // per device; tests on the virtual clock inline, unless they say otherwise.
+    DeviceWorker::Mode deviceWork = DeviceWorker::Mode::Inline;
 };
 
 }  // namespace omni

@@ -381,13 +381,20 @@ void DeviceManager::TransportSwitch(size_t slot) {
     CDeviceOptionUI* tab = TabOfDevice(device);
     if (!wasOnReceiver) {
         if (device->HasPowerIndicator()) {
-            for (int tries = 1; !port.QueryReceiverLink(); ++tries) {
-                context_.clock->SleepMs(kReceiverQueryPauseMs);
-                if (tries >= kReceiverQueryTries) break;
-                DebugOutput::Write("获取2.4G模式失败");
-            }
-            DebugOutput::Write("获取2");
-            device->ReadPowerStatus();
+            // The receiver may need a while to find the device: asked on the worker.
+            device->Worker().Run(
+                [&port, clock = context_.clock] {
+                    for (int tries = 1; !port.QueryReceiverLink(); ++tries) {
+                        clock->SleepMs(kReceiverQueryPauseMs);
+                        if (tries >= kReceiverQueryTries) break;
+                        DebugOutput::Write("获取2.4G模式失败");
+                    }
+                    DebugOutput::Write("获取2");
+                    return int{kResultOk};
+                },
+                [device](int result) {
+                    if (result != kResultDropped) device->ReadPowerStatus();
+                });
         }
         if (tab) {
             tab->StartReceiverWatch();
@@ -428,12 +435,14 @@ void DeviceManager::OnDeviceLost(size_t slot) {
         }
         CQelvanorUSBDevice* device = FindInList(type, ControlIdentity(record));
         if (!device) return;
+        device->Worker().Drop();
         device->Port().Disconnect();
         HideTab(device->OptionIndex());
         return;
     }
     CQelvanorUSBDevice* device = FindInList(type, record);
     if (!device) return;
+    device->Worker().Drop();
     device->Port().Disconnect();
     HideTab(device->OptionIndex());
 }

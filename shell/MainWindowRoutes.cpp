@@ -221,7 +221,7 @@ void CMainWnd::SendMacrosAndKeys(CQelvanorUSBDevice& device) {
     auto* keys = device.Capability<KeyAssignments>();
     if (!keys) return;
     if (auto* macros = device.Capability<MacroDownload>())
-        ReportMacroResult(macros->WriteMacros(keys->UsedMacros()));
+        macros->WriteMacros(keys->UsedMacros(), [this](int result) { ReportMacroResult(result); });
     keys->WriteKeyAssignment(0);
 }
 

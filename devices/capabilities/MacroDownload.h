@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "devices/DevicePages.h"
@@ -15,9 +16,13 @@ public:
     static constexpr Capability kCapability = Capability::MacroDownload;
     virtual ~MacroDownload() = default;
 
-    // Sends the macros' image: 0 when sent (or nothing to send), the number
-    // of events too many plus one when it does not fit, -1 when refused.
-    virtual int WriteMacros(const std::vector<int>& macros) = 0;
+    // Sends the macros' image on the device's worker. The result (0 when sent
+    // or nothing to send, the number of events too many plus one when it does
+    // not fit, -1 when refused) goes to `reported` on the loop thread after
+    // the download, and is returned when the worker runs inline (otherwise
+    // kResultQueued).
+    virtual int WriteMacros(const std::vector<int>& macros,
+                            std::function<void(int)> reported = {}) = 0;
     // The macro editor of the panel; null without one.
     virtual IMacroPage* MacroPage() = 0;
 };

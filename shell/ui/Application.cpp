@@ -134,6 +134,7 @@ int RunApplication(QApplication& app) {
     services.device.loop = &loop;
     services.device.folders = &folders;
     services.device.msgBox = &messageBoxes;
+    services.device.deviceWork = DeviceWorker::Mode::Thread;
     services.registry = &registry;
     services.builder = &window.Builder();
     LocalMessageServer server;

@@ -128,9 +128,11 @@ public:
     IKeySetPage* KeySetPage() override { return &keys; }
     IMacroPage* MacroPage() override { return &macros; }
     bool IsSoleLeftClick(int key) const override { return key == 3; }
-    int WriteMacros(const std::vector<int>& list) override {
+    int WriteMacros(const std::vector<int>& list, std::function<void(int)> reported) override {
         ++macroWrites;
-        return macroResult ? *macroResult : CQelvanorKeyboardDevice::WriteMacros(list);
+        if (!macroResult) return CQelvanorKeyboardDevice::WriteMacros(list, std::move(reported));
+        if (reported) reported(*macroResult);
+        return *macroResult;
     }
 
     RecordingKeySetPage keys;

@@ -1,0 +1,75 @@
+#include "devices/DeviceWorker.h"
+
+#include "platform/MessageLoop.h"
+
+namespace omni {
+
+DeviceWorker::DeviceWorker(MessageLoop& loop, Mode mode) : loop_(loop), mode_(mode) {}
+
+DeviceWorker::~DeviceWorker() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();  // nobody is left to tell
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+int DeviceWorker::Run(Work work, Done done) {
+    if (mode_ == Mode::Inline) {
+        const int result = work();
+        if (done) done(result);
+        return result;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back({std::move(work), std::move(done)});
+        // The thread starts with the first work, so a device never used costs nothing.
+        if (!thread_.joinable()) thread_ = std::thread([this] { Body(); });
+    }
+    wake_.notify_one();
+    return kResultQueued;
+}
+
+void DeviceWorker::Drop() {
+    std::deque<Job> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropped.swap(queue_);
+    }
+    for (Job& job : dropped) {
+        if (job.done) job.done(kResultDropped);
+    }
+}
+
+bool DeviceWorker::Idle() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queue_.empty() && !running_;
+}
+
+void DeviceWorker::Body() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        running_ = true;
+        lock.unlock();
+        const int result = job.work();
+        Deliver(std::move(job.done), result);
+        lock.lock();
+        running_ = false;
+    }
+}
+
+void DeviceWorker::Deliver(Done done, int result) {
+    if (!done) return;
+    std::weak_ptr<int> alive = alive_;
+    loop_.Post([alive, done = std::move(done), result] {
+        if (alive.lock()) done(result);
+    });
+}
+
+}  // namespace omni
