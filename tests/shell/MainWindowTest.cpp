@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "device_link/DiscoveryThread.h"
 #include "devices/DeviceFactory.h"
@@ -78,6 +79,7 @@ struct MainFixture : ::testing::Test {
     ScriptedBoxes boxes;
     LocalMessageServer server;
     std::unique_ptr<CMainWnd> logic;
+    DeviceWorker::Mode deviceWork = DeviceWorker::Mode::Inline;
 
     void SetUp() override {
         test::AddMainWindowControls(root);
@@ -88,6 +90,7 @@ struct MainFixture : ::testing::Test {
         services.device.loop = &loop;
         services.device.folders = &folders;
         services.device.msgBox = &boxes;
+        services.device.deviceWork = deviceWork;
         services.registry = &registry;
         services.builder = &builder;
         services.ipc = &server;
@@ -218,6 +221,42 @@ TEST_F(MainFixture, TheWorkToolGetsItsReport) {
     const int32_t expected[17] = {2,      3, 0,      2,      4, 0x320F, 0x221C, 2, 0x320F,
                                   0x505E, 1, 0x320F, 0x1004, 3, 0x0C76, 0x1630, 7};
     EXPECT_TRUE(std::equal(std::begin(words), std::end(words), std::begin(expected)));
+}
+
+// As the program runs them: each device's commands on a worker of its own.
+struct ThreadedMainFixture : MainFixture {
+    ThreadedMainFixture() { deviceWork = DeviceWorker::Mode::Thread; }
+};
+
+// A keyboard on its receiver stops answering: the game event's writes wait out
+// their time-outs on the keyboard's worker while the window answers the work
+// tool at once.
+TEST_F(ThreadedMainFixture, ASilentKeyboardNeverHoldsTheWindow) {
+    sim.Keyboard().Plug(SimTransport::Receiver);
+    Scan();
+    CQelvanorUSBDevice* keyboard = logic->Devices().Keyboards().at(0);
+    loop.AdvanceBy(500);  // the connect timer asks the receiver on the worker
+    ASSERT_TRUE(loop.RunUntil([&] { return logic->Devices().CurrentDevice() == keyboard; }));
+    ASSERT_TRUE(loop.RunUntil([&] { return keyboard->Worker().Idle(); }));
+
+    sim.Keyboard().SetFault(SimFault::NoAnswer());
+    Send("Game_Start", 0, 5);
+    EXPECT_EQ(keyboard->LightParameters().SelectItem, 5);
+    EXPECT_FALSE(keyboard->Worker().Idle()) << "the parameters wait on the worker";
+
+    LocalMessageClient tool;
+    ASSERT_TRUE(tool.Connect(dir / "omni.sock"));
+    tool.Send({IpcMessage::Kind::Hello, "WorkTool", 0, 0, 0, {}});
+    tool.Send({IpcMessage::Kind::Message, kMsgWorkToolQuery, 0, 0, 0, {}});
+    std::optional<IpcMessage> report;
+    ASSERT_TRUE(loop.RunUntil([&] { return (report = tool.Receive(0)).has_value(); }));
+    EXPECT_EQ(report->dataKind, 5u);
+    EXPECT_FALSE(keyboard->Worker().Idle()) << "answered while the keyboard still times out";
+
+    // Unplugged, the keyboard's queued work is dropped and the worker ends.
+    sim.Keyboard().Unplug(SimTransport::Receiver);
+    Scan();
+    EXPECT_TRUE(loop.RunUntil([&] { return keyboard->Worker().Idle(); }, 20000));
 }
 
 TEST_F(MainFixture, TheFirstScanBringsTheWindowUpWithTheNoticeWhenNothingIsAttached) {
