@@ -4,7 +4,7 @@
 set -u
 root=$1; links=$2; shift 2
 status=0
-core_dirs="platform profiles device_link devices sim lighting macros headset_audio updates shell"
+core_dirs="platform profiles device_link devices sim lighting audio macros headset_audio updates shell"
 for d in $core_dirs; do
   [ -d "$root/$d" ] || continue
   hits=$(grep -rln --include='*.h' --include='*.cpp' -E '#include *<Q[A-Za-z]|#include *<qt' "$root/$d" \

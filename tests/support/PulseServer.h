@@ -30,6 +30,10 @@ namespace omni::test {
 // - Pactl(), LoadModule(), SetDefaultSink() and Play() talk to this server
 //   only, through the pulseaudio-utils commands, and report failures through
 //   Error(). The destructor stops players and server and removes the folder.
+// A null sink without a low-latency client renders two seconds per block and
+// takes a new client's latency only after that block: a recorder of a fresh
+// sink gets its first data after up to 2 s; a sink kept busy by a player
+// since then answers at once.
 class PulseServer {
 public:
     // Startup modules are module names with their arguments, loaded in order;
