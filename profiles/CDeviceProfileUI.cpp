@@ -36,6 +36,12 @@ constexpr auto kListEntryFields = MakeFieldTable<ListEntry>({
 });
 constexpr std::string_view kProfileExtension = ".Json";
 
+// The files of this store in a model folder: the list and the profiles.
+bool IsStoreFile(std::string_view name) {
+    return name == kListFile ||
+           (name.size() > kProfileExtension.size() && name.ends_with(kProfileExtension));
+}
+
 constexpr int kMessageDpi = 96;
 
 // Page tabs (indices into kPageTabs, -1 for none) that a device kind hides
@@ -216,6 +222,9 @@ Json::Value CDeviceProfileUI::ProfileFromFactory() const {
 }
 
 void CDeviceProfileUI::InitProfileList() {
+    // Writes killed half-way (power loss, SIGKILL) left their temporaries of
+    // the list and the profiles here; the files themselves are whole.
+    if (!folder_.empty()) RemoveStaleTemporaries(folder_, IsStoreFile);
     Json::Value list = ReadList();
     if (list[kListKey].empty()) {
         const std::string id = NewIdentifier(list);
