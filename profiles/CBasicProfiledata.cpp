@@ -4,6 +4,7 @@
 
 #include "profiles/JsonEdit.h"
 #include "profiles/JsonFile.h"
+#include "profiles/ProfileFields.h"
 
 namespace omni {
 namespace {
@@ -16,27 +17,21 @@ bool WriteNamed(const fs::path& path, const Json::Value& document) {
 }
 
 const Json::Value& DeviceElement(const Json::Value& document, Json::ArrayIndex index) {
-    return JsonRead::Element(JsonRead::Member(document, "Device"), index);
+    return JsonRead::Element(JsonRead::Member(document, ProfileKey::kDevice), index);
 }
 
 std::vector<KeyAssignment> ReadKeyList(const Json::Value& node) {
-    const Json::Value& list = JsonRead::Array(node, "KeyList");
-    std::vector<KeyAssignment> keys;
-    keys.reserve(list.size());
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const auto key = static_cast<uint16_t>(i);
-        keys.push_back({KeyCode::FromPacked(key, JsonRead::Number(list[i], "Assignment")),
-                        KeyCode::FromPacked(key, JsonRead::Number(list[i], "DefaultAssignment"))});
-    }
+    std::vector<KeyAssignment> keys =
+        kKeyAssignmentFields.ReadEach(JsonRead::Array(node, ProfileKey::kKeyList));
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i].Current.Key = keys[i].Default.Key = static_cast<uint16_t>(i);
     return keys;
 }
 
 void WriteKeyList(Json::Value& node, const std::vector<KeyAssignment>& keys) {
-    Json::Value& list = JsonEdit::Member(node, "KeyList");
-    for (Json::ArrayIndex i = 0; i < keys.size(); ++i) {
-        JsonEdit::Member(JsonEdit::Element(list, i), "Assignment") =
-            JsonEdit::Int(keys[i].Current.Packed());
-    }
+    Json::Value& list = JsonEdit::Member(node, ProfileKey::kKeyList);
+    for (Json::ArrayIndex i = 0; i < keys.size(); ++i)
+        kKeyAssignmentFields.WriteInto(keys[i], JsonEdit::Element(list, i));
 }
 
 }  // namespace
@@ -64,7 +59,7 @@ Json::Value CBasicProfiledata::LoadNode(Json::Value& node, const fs::path& path)
         // No usable device node: take the factory one and keep it in the file,
         // so the profile is complete from now on.
         node = DeviceElement(ReadJsonFile(defaultProfilePath_), deviceIndex_);
-        JsonEdit::Element(JsonEdit::Member(document, "Device"), deviceIndex_) = node;
+        JsonEdit::Element(JsonEdit::Member(document, ProfileKey::kDevice), deviceIndex_) = node;
         WriteNamed(path, document);
     }
     return node;
@@ -80,6 +75,7 @@ Json::Value CBasicProfiledata::LoadScratchProfile(const fs::path& path) {
 
 Json::Value CBasicProfiledata::LoadLightConfig(const fs::path& path) {
     lightConfig_ = ReadJsonFile(path);
+    lightConfigFolder_ = path.parent_path();
     return lightConfig_;
 }
 
@@ -89,7 +85,7 @@ bool CBasicProfiledata::SaveProfile() {
 
 bool CBasicProfiledata::SaveDeviceNode(const Json::Value& node, const fs::path& path) {
     Json::Value document = ReadJsonFile(path);
-    JsonEdit::Element(JsonEdit::Member(document, "Device"), deviceIndex_) = node;
+    JsonEdit::Element(JsonEdit::Member(document, ProfileKey::kDevice), deviceIndex_) = node;
     return WriteNamed(path, document);
 }
 
@@ -106,144 +102,71 @@ Json::Value& CBasicProfiledata::WritableNode() {
     return node_;
 }
 
-LightInfo CBasicProfiledata::GetLightInfo() {
-    const Json::Value& r = JsonRead::Member(node_, "LightInfo");
-    light_ = LightInfo{};
-    light_.SelectItem = JsonRead::U8(r, "SelectItem");
-    light_.Light = JsonRead::U8(r, "Light");
-    light_.Speed = JsonRead::U8(r, "Speed");
-    light_.Fx = JsonRead::U8(r, "Fx");
-    light_.MultiColor = JsonRead::Flag(r, "MultiColor");
-    light_.Red = JsonRead::U8(r, "Red");
-    light_.Green = JsonRead::U8(r, "Green");
-    light_.Blue = JsonRead::U8(r, "Blue");
-    light_.ZZCCLedMode = JsonRead::U8(r, "ZZCCLedMode");
-    light_.CustomGroup = JsonRead::U8(r, "CustomGroup");
-    light_.OldLedmode = JsonRead::U8(r, "OldLedmode");
-    return light_;
+LightInfo CBasicProfiledata::GetLightInfo() const {
+    return kLightInfoFields.Read(JsonRead::Member(node_, ProfileKey::kLightInfo));
 }
 
 void CBasicProfiledata::SetLightInfo(const LightInfo& info) {
-    light_ = info;
-    Json::Value r(Json::objectValue);
-    r["SelectItem"] = JsonEdit::Int(info.SelectItem);
-    r["Light"] = JsonEdit::Int(info.Light);
-    r["Speed"] = JsonEdit::Int(info.Speed);
-    r["Fx"] = JsonEdit::Int(info.Fx);
-    r["MultiColor"] = JsonEdit::Int(info.MultiColor);
-    r["Red"] = JsonEdit::Int(info.Red);
-    r["Green"] = JsonEdit::Int(info.Green);
-    r["Blue"] = JsonEdit::Int(info.Blue);
-    r["ZZCCLedMode"] = JsonEdit::Int(info.ZZCCLedMode);
-    r["CustomGroup"] = JsonEdit::Int(info.CustomGroup);
-    r["OldLedmode"] = JsonEdit::Int(info.OldLedmode);
-    WritableNode()["LightInfo"] = r;
+    WritableNode()[ProfileKey::kLightInfo] = kLightInfoFields.Write(info);
 }
 
-AudioLightInfo CBasicProfiledata::GetAudioLightRecord() {
-    const Json::Value& r = JsonRead::Member(node_, "AudioLightInfo");
-    audioLight_ = AudioLightInfo{};
-    if (!r.isObject()) return audioLight_;
-    audioLight_.AudioMode = JsonRead::U8(r, "AudioMode");
-    audioLight_.BkColorR = JsonRead::U8(r, "BkColorR");
-    audioLight_.BkColorG = JsonRead::U8(r, "BkColorG");
-    audioLight_.BkColorB = JsonRead::U8(r, "BkColorB");
-    audioLight_.FgColorR = JsonRead::U8(r, "FgColorR");
-    audioLight_.FgColorG = JsonRead::U8(r, "FgColorG");
-    audioLight_.FgColorB = JsonRead::U8(r, "FgColorB");
-    audioLight_.SevenColorFlags = JsonRead::Flag(r, "7ColorFlags");
-    audioLight_.ColorTypeFlags = 1;  // the foreground is always the one being edited after a load
-    return audioLight_;
+AudioLightInfo CBasicProfiledata::GetAudioLightRecord() const {
+    const Json::Value& r = JsonRead::Member(node_, ProfileKey::kAudioLightInfo);
+    if (!r.isObject()) return AudioLightInfo{};
+    AudioLightInfo info = kAudioLightFields.Read(r);
+    info.ColorTypeFlags = 1;  // the foreground is always the one being edited after a load
+    return info;
 }
 
 void CBasicProfiledata::SetAudioLightRecord(const AudioLightInfo& info) {
-    audioLight_ = info;
-    Json::Value r(Json::objectValue);
-    r["AudioMode"] = JsonEdit::Int(info.AudioMode);
-    r["BkColorR"] = JsonEdit::Int(info.BkColorR);
-    r["BkColorG"] = JsonEdit::Int(info.BkColorG);
-    r["BkColorB"] = JsonEdit::Int(info.BkColorB);
-    r["FgColorR"] = JsonEdit::Int(info.FgColorR);
-    r["FgColorG"] = JsonEdit::Int(info.FgColorG);
-    r["FgColorB"] = JsonEdit::Int(info.FgColorB);
-    r["7ColorFlags"] = JsonEdit::Int(info.SevenColorFlags);
-    r["ColorTypeFlags"] = JsonEdit::Int(info.ColorTypeFlags);
-    WritableNode()["AudioLightInfo"] = r;
+    WritableNode()[ProfileKey::kAudioLightInfo] = kAudioLightFields.Write(info);
 }
 
-std::vector<LightInfo> CBasicProfiledata::GetLightList() {
-    const Json::Value& list = JsonRead::Array(node_, "LightList");
-    lightList_.assign(list.size(), LightInfo{});
+std::vector<LightInfo> CBasicProfiledata::GetLightList() const {
+    const Json::Value& list = JsonRead::Array(node_, ProfileKey::kLightList);
+    std::vector<LightInfo> leds = kLedEffectFields.ReadEach(list);
     for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& e = list[i];
-        if (e.isNull()) continue;
-        LightInfo& led = lightList_[i];
-        led.SelectItem = JsonRead::U8(e, "LEDREGMode");
-        led.Light = JsonRead::U8(e, "LEDBrightness");
-        led.Speed = JsonRead::U8(e, "LEDSpeed");
-        led.Fx = JsonRead::Flag(e, "LEDDirection");
-        led.MultiColor = JsonRead::Flag(e, "LEDMultiColor");
-        led.Red = JsonRead::U8(e, "red");
-        led.Green = JsonRead::U8(e, "green");
-        led.Blue = JsonRead::U8(e, "blue");
-        led.Present = 1;
+        // A null element is an LED without settings of its own.
+        if (!list[i].isNull()) leds[i].Present = 1;
     }
-    return lightList_;
+    return leds;
 }
 
-std::vector<LightEffectStep> CBasicProfiledata::LoadLightEffects() {
-    effectSteps_.clear();
-    if (lightConfig_.isNull()) return effectSteps_;
+std::vector<LightEffectStep> CBasicProfiledata::LoadLightEffects() const {
+    if (lightConfig_.isNull()) return {};
     const Json::Value& entries =
-        JsonRead::Element(JsonRead::Member(lightConfig_, "LightInfo"), deviceIndex_);
-    const Json::Value& entry = JsonRead::Element(entries, light_.SelectItem);
-    // The name is used as it stands: an absolute name points anywhere, a bare
-    // one resolves against the working directory. The file is only read, and
+        JsonRead::Element(JsonRead::Member(lightConfig_, ProfileKey::kLightInfo), deviceIndex_);
+    const Json::Value& entry = JsonRead::Element(entries, GetLightInfo().SelectItem);
+    // An absolute name points anywhere; a bare one names a file beside the
+    // light configuration, in the model folder. The file is only read, and
     // only a regular file is: a name holding a NUL would be cut short by the
     // system, and a device or pipe would be read without end.
-    const std::string guid = JsonRead::String(entry, "Guid");
-    const fs::path file = guid + ".light";
+    const std::string guid = JsonRead::String(entry, ProfileKey::kEffectFileName);
+    if (guid.find('\0') != std::string::npos) return {};
+    fs::path file = fs::path(guid + ".light");
+    if (file.is_relative()) {
+        if (lightConfigFolder_.empty()) return {};
+        file = lightConfigFolder_ / file;
+    }
     std::error_code ec;
-    if (guid.find('\0') != std::string::npos || !fs::is_regular_file(file, ec)) {
-        return effectSteps_;
-    }
-    const Json::Value effect = ReadJsonFile(file);
-    const Json::Value& list = JsonRead::Array(effect, "LEDEffectList");
-    effectSteps_.resize(list.size());
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
-        const Json::Value& s = list[i];
-        LightEffectStep& step = effectSteps_[i];
-        step.Mode = JsonRead::U8(s, "LEDREGMode");
-        step.Brightness = JsonRead::U8(s, "LEDBrightness");
-        step.Speed = JsonRead::U8(s, "LEDSpeed");
-        step.Direction = JsonRead::U8(s, "LEDDirection");
-        step.MultiColor = JsonRead::U8(s, "LEDMultiColor");
-        step.Red = JsonRead::U8(s, "red");
-        step.Green = JsonRead::U8(s, "green");
-        step.Blue = JsonRead::U8(s, "blue");
-        step.Time = JsonRead::I32(s, "Time");
-        step.Cycle = JsonRead::I32(s, "Cyle");
-    }
-    return effectSteps_;
+    if (!fs::is_regular_file(file, ec)) return {};
+    return kEffectStepFields.ReadEach(
+        JsonRead::Array(ReadJsonFile(file), ProfileKey::kEffectSteps));
 }
 
-std::vector<KeyAssignment> CBasicProfiledata::GetKeyList() {
-    keyList_ = ReadKeyList(node_);
-    return keyList_;
+std::vector<KeyAssignment> CBasicProfiledata::GetKeyList() const {
+    return ReadKeyList(node_);
 }
 
 void CBasicProfiledata::SetKeyAssignments(const std::vector<KeyAssignment>& list) {
-    keyList_ = list;
     WriteKeyList(WritableNode(), list);
 }
 
-std::vector<KeyAssignment> CBasicProfiledata::GetScratchKeyList() {
-    scratchKeyList_ = ReadKeyList(scratchNode_);
-    return scratchKeyList_;
+std::vector<KeyAssignment> CBasicProfiledata::GetScratchKeyList() const {
+    return ReadKeyList(scratchNode_);
 }
 
 void CBasicProfiledata::SetScratchKeyAssignments(const std::vector<KeyAssignment>& list) {
-    scratchKeyList_ = list;
     if (!scratchNode_.isObject()) scratchNode_ = Json::Value(Json::objectValue);
     WriteKeyList(scratchNode_, list);
 }

@@ -26,9 +26,11 @@ inline constexpr int kMaxRecordIndex = 1024;
 //   completed from the factory profile and written back at once (a missing
 //   file is created). Without a factory profile the node stays null and every
 //   getter gives its defaults.
-// - Getters read the device node (a missing, null or wrong-typed key gives
-//   the record's defaults; numbers keep their low bits) and refresh their
-//   cached copy; setters change the cached copy and the node in memory only.
+// - Every record is read from and written to the device node through its
+//   field table (ProfileFields.h). Getters read the node each time (a
+//   missing, null or wrong-typed key gives the record's defaults; numbers keep
+//   their low bits) and keep no copy, so a read after a write, or after a
+//   load, gives what the node holds. Setters change the node in memory only.
 //   Nothing reaches the disk before SaveProfile().
 // - SaveDeviceNode() replaces only "Device"[device index] of the file on disk:
 //   "profilename", "profileUUID" and every other member survive. Writes are
@@ -63,26 +65,29 @@ public:
     virtual bool WriteDocument(const Json::Value& document, const std::filesystem::path& path);
 
     // "LightInfo": the current lighting.
-    LightInfo GetLightInfo();
+    LightInfo GetLightInfo() const;
     void SetLightInfo(const LightInfo& info);
-    // "AudioLightInfo": the music lighting; ColorTypeFlags always reads as 1.
-    AudioLightInfo GetAudioLightRecord();
+    // "AudioLightInfo": the music lighting; ColorTypeFlags always reads as 1
+    // when the record is there.
+    AudioLightInfo GetAudioLightRecord() const;
     void SetAudioLightRecord(const AudioLightInfo& info);
     // "LightList": per-LED effects, read only. A null entry is an LED without
     // settings of its own (Present 0).
-    std::vector<LightInfo> GetLightList();
-    // The steps of the custom effect that the current light mode selects in
-    // the loaded light configuration: the file named by its "Guid" + ".light",
-    // taken as it stands (a bare name resolves against the working
-    // directory). Empty when there is none, or when that is not a regular file.
-    std::vector<LightEffectStep> LoadLightEffects();
+    std::vector<LightInfo> GetLightList() const;
+    // The steps of the custom effect that the node's current light mode
+    // selects in the loaded light configuration: the file named by its "Guid"
+    // + ".light". An absolute name is taken as it stands; a bare one resolves
+    // against the folder of the light configuration file (the model folder),
+    // never against the working directory. Empty when there is none, or when
+    // that is not a regular file.
+    std::vector<LightEffectStep> LoadLightEffects() const;
 
     // "KeyList": one entry per key or button, key number = position. Setting
     // writes "Assignment" of the first n entries only; later entries and every
     // "DefaultAssignment" stay as they are.
-    std::vector<KeyAssignment> GetKeyList();
+    std::vector<KeyAssignment> GetKeyList() const;
     void SetKeyAssignments(const std::vector<KeyAssignment>& list);
-    std::vector<KeyAssignment> GetScratchKeyList();
+    std::vector<KeyAssignment> GetScratchKeyList() const;
     void SetScratchKeyAssignments(const std::vector<KeyAssignment>& list);
 
     const Json::Value& DeviceNode() const { return node_; }
@@ -96,16 +101,11 @@ private:
 
     std::filesystem::path profilePath_;
     std::filesystem::path defaultProfilePath_;
-    LightInfo light_;
-    AudioLightInfo audioLight_;
-    std::vector<LightInfo> lightList_;
     Json::Value node_;
     Json::Value scratchNode_;
     std::filesystem::path lightConfigPath_;
     Json::Value lightConfig_;
-    std::vector<LightEffectStep> effectSteps_;
-    std::vector<KeyAssignment> keyList_;
-    std::vector<KeyAssignment> scratchKeyList_;
+    std::filesystem::path lightConfigFolder_;  // of the file lightConfig_ came from
     Json::ArrayIndex deviceIndex_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/UiControl.h"
 #include "profiles/JsonEdit.h"
 #include "profiles/JsonFile.h"
+#include "profiles/ProfileFields.h"
 
 namespace omni {
 namespace {
@@ -15,6 +16,32 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kListFile = "ProfileList.ini";
+// "ProfileList.ini": the entries and the selected one's index.
+constexpr const char* kListKey = "profilelist";
+constexpr const char* kSelectKey = "profileselect";
+// A list entry; a profile file repeats the name and the identifier at its top.
+constexpr const char* kNameKey = "profilename";
+constexpr const char* kIdKey = "profileUUID";
+struct ListEntry {
+    std::string Name;
+    std::string Id;
+    int32_t IsLink = 0;    // always 0, read by nothing
+    std::string LinkName;  // always empty, read by nothing
+};
+constexpr auto kListEntryFields = MakeFieldTable<ListEntry>({
+    FieldOf<&ListEntry::Name>(kNameKey, FieldKind::Text),
+    FieldOf<&ListEntry::Id>(kIdKey, FieldKind::Text),
+    FieldOf<&ListEntry::IsLink>("profileislink"),
+    FieldOf<&ListEntry::LinkName>("profilelinkmame", FieldKind::Text),
+});
+constexpr std::string_view kProfileExtension = ".Json";
+
+// The files of this store in a model folder: the list and the profiles.
+bool IsStoreFile(std::string_view name) {
+    return name == kListFile ||
+           (name.size() > kProfileExtension.size() && name.ends_with(kProfileExtension));
+}
+
 constexpr int kMessageDpi = 96;
 
 // Page tabs (indices into kPageTabs, -1 for none) that a device kind hides
@@ -61,20 +88,15 @@ std::string Utf8(const fs::path& path) {
 }
 
 Json::Value Entry(const std::string& name, const std::string& id) {
-    Json::Value entry(Json::objectValue);
-    entry["profilename"] = name;
-    entry["profileUUID"] = id;
-    entry["profileislink"] = 0;
-    entry["profilelinkmame"] = "";
-    return entry;
+    return kListEntryFields.Write(ListEntry{name, id, 0, ""});
 }
 
 // Sets the two identity keys of a profile document; anything that is not an
 // object counts as empty.
 Json::Value& Named(Json::Value& document, const std::string& name, const std::string& id) {
     if (!document.isObject()) document = Json::Value(Json::objectValue);
-    document["profilename"] = name;
-    document["profileUUID"] = id;
+    document[kNameKey] = name;
+    document[kIdKey] = id;
     return document;
 }
 
@@ -85,9 +107,9 @@ Json::Value ReadImportFile(const fs::path& path) {
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec || size > CDeviceProfileUI::kMaxImportBytes) return Json::Value();
     Json::Value document = ReadJsonFile(path);
-    const Json::Value& device = JsonRead::Member(document, "Device");
-    if (!document.isObject() || !document.isMember("profilename") ||
-        !document.isMember("profileUUID") || !(device.isNull() || device.isArray())) {
+    const Json::Value& device = JsonRead::Member(document, ProfileKey::kDevice);
+    if (!document.isObject() || !document.isMember(kNameKey) || !document.isMember(kIdKey) ||
+        !(device.isNull() || device.isArray())) {
         return Json::Value();
     }
     return document;
@@ -142,7 +164,7 @@ fs::path CDeviceProfileUI::ListPath() const {
 fs::path CDeviceProfileUI::ProfileFile(const std::string& id) const {
     // No model folder: no file at all, never one in the working directory.
     if (folder_.empty()) return {};
-    return folder_ / (id + ".Json");
+    return folder_ / (id + std::string(kProfileExtension));
 }
 
 Json::Value CDeviceProfileUI::ReadList() {
@@ -151,20 +173,20 @@ Json::Value CDeviceProfileUI::ReadList() {
     // Keep only entries that are objects, and give every entry an identifier
     // that is safe to use as a file name.
     Json::Value entries(Json::arrayValue);
-    bool repaired = !JsonRead::Member(list, "profilelist").isArray() &&
-                    !JsonRead::Member(list, "profilelist").isNull();
-    for (const Json::Value& entry : JsonRead::Array(list, "profilelist")) {
+    bool repaired =
+        !JsonRead::Member(list, kListKey).isArray() && !JsonRead::Member(list, kListKey).isNull();
+    for (const Json::Value& entry : JsonRead::Array(list, kListKey)) {
         if (!entry.isObject()) {
             repaired = true;
             continue;
         }
         entries.append(entry);
-        if (!IsSafeIdentifier(JsonRead::String(entry, "profileUUID"))) {
-            entries[entries.size() - 1]["profileUUID"] = NewIdentifier(entries);
+        if (!IsSafeIdentifier(JsonRead::String(entry, kIdKey))) {
+            entries[entries.size() - 1][kIdKey] = NewIdentifier(entries);
             repaired = true;
         }
     }
-    list["profilelist"] = entries;
+    list[kListKey] = entries;
     if (repaired) WriteList(list);
     return list;
 }
@@ -176,22 +198,22 @@ bool CDeviceProfileUI::WriteList(const Json::Value& list) {
 std::string CDeviceProfileUI::NewIdentifier(const Json::Value& list) {
     // Two profiles made within one millisecond would share a file: move on to
     // the next free millisecond instead.
-    const Json::Value& entries = list.isArray() ? list : JsonRead::Array(list, "profilelist");
+    const Json::Value& entries = list.isArray() ? list : JsonRead::Array(list, kListKey);
     LocalTime time = now_();
     for (int attempt = 0;; ++attempt, ++time.millisecond) {
         const std::string id = MakeIdentifier(time);
         bool used = false;
         for (const Json::Value& e : entries)
-            used = used || JsonRead::String(e, "profileUUID") == id;
+            used = used || JsonRead::String(e, kIdKey) == id;
         std::error_code ec;
         if (attempt >= 1000 || (!used && !fs::exists(ProfileFile(id), ec))) return id;
     }
 }
 
 std::string CDeviceProfileUI::EntryId(const Json::Value& list, int index) const {
-    const Json::Value& entry = JsonRead::Element(JsonRead::Member(list, "profilelist"),
-                                                 static_cast<Json::ArrayIndex>(index));
-    return index < 0 ? std::string() : JsonRead::String(entry, "profileUUID");
+    const Json::Value& entry =
+        JsonRead::Element(JsonRead::Member(list, kListKey), static_cast<Json::ArrayIndex>(index));
+    return index < 0 ? std::string() : JsonRead::String(entry, kIdKey);
 }
 
 Json::Value CDeviceProfileUI::ProfileFromFactory() const {
@@ -200,25 +222,28 @@ Json::Value CDeviceProfileUI::ProfileFromFactory() const {
 }
 
 void CDeviceProfileUI::InitProfileList() {
+    // Writes killed half-way (power loss, SIGKILL) left their temporaries of
+    // the list and the profiles here; the files themselves are whole.
+    if (!folder_.empty()) RemoveStaleTemporaries(folder_, IsStoreFile);
     Json::Value list = ReadList();
-    if (list["profilelist"].empty()) {
+    if (list[kListKey].empty()) {
         const std::string id = NewIdentifier(list);
-        list["profilelist"] = Json::Value(Json::arrayValue);
-        list["profilelist"].append(Entry("profile", id));
-        list["profileselect"] = 0;
+        list[kListKey] = Json::Value(Json::arrayValue);
+        list[kListKey].append(Entry("profile", id));
+        list[kSelectKey] = 0;
         WriteList(list);
         Json::Value profile = ProfileFromFactory();
         WriteJsonFile(ProfileFile(id), Named(profile, "profile", id));
     }
     if (UiControl* combo = Combo()) {
         combo->RemoveAll();
-        for (const Json::Value& entry : list["profilelist"]) {
-            AddItem(JsonRead::String(entry, "profilename"));
+        for (const Json::Value& entry : list[kListKey]) {
+            AddItem(JsonRead::String(entry, kNameKey));
         }
     }
     // A stored selection that names no entry falls back to the first profile.
-    int select = JsonRead::I32(list, "profileselect");
-    if (select < 0 || select >= static_cast<int>(list["profilelist"].size())) select = 0;
+    int select = JsonRead::I32(list, kSelectKey);
+    if (select < 0 || select >= static_cast<int>(list[kListKey].size())) select = 0;
     currentId_ = EntryId(list, select);  // also when the list could not be stored
     SelectProfile(select, false);
 
@@ -240,8 +265,8 @@ void CDeviceProfileUI::SelectProfile(int index, bool raiseEvent) {
         SetRenameText(ItemText(index));
     }
     Json::Value list = ReadList();
-    if (index < 0 || index >= static_cast<int>(list["profilelist"].size())) return;
-    list["profileselect"] = index;
+    if (index < 0 || index >= static_cast<int>(list[kListKey].size())) return;
+    list[kSelectKey] = index;
     currentId_ = EntryId(list, index);
     WriteList(list);
 }
@@ -256,8 +281,8 @@ bool CDeviceProfileUI::AppendEntry(const std::string& name, bool select, std::st
     const int index = Count() - 1;
     Json::Value list = ReadList();
     id = NewIdentifier(list);
-    JsonEdit::Element(list["profilelist"], static_cast<Json::ArrayIndex>(index)) = Entry(name, id);
-    if (select) list["profileselect"] = index;
+    JsonEdit::Element(list[kListKey], static_cast<Json::ArrayIndex>(index)) = Entry(name, id);
+    if (select) list[kSelectKey] = index;
     return WriteList(list);
 }
 
@@ -301,18 +326,18 @@ bool CDeviceProfileUI::DeleteProfile() {
     const int selected = GetSelectedProfile();
     if (selected < 0 || Count() < 2) return false;
     Json::Value list = ReadList();
-    Json::Value& entries = list["profilelist"];
+    Json::Value& entries = list[kListKey];
     std::string id;
     Json::Value removed;
     if (entries.removeIndex(static_cast<Json::ArrayIndex>(selected), &removed)) {
-        id = JsonRead::String(removed, "profileUUID");
+        id = JsonRead::String(removed, kIdKey);
     }
-    list["profileselect"] = selected > 0 ? selected - 1 : 0;
+    list[kSelectKey] = selected > 0 ? selected - 1 : 0;
     // The list is written first: when that fails the profile keeps its file.
     if (!WriteList(list)) return false;
     bool shared = false;  // another entry of a hand-edited list may use the same file
     for (const Json::Value& e : entries)
-        shared = shared || JsonRead::String(e, "profileUUID") == id;
+        shared = shared || JsonRead::String(e, kIdKey) == id;
     if (!id.empty() && !shared) {
         std::error_code ec;
         fs::remove(ProfileFile(id), ec);
@@ -335,13 +360,13 @@ int CDeviceProfileUI::RenameProfile(const std::string& name) {
     combo->Invalidate();
 
     Json::Value list = ReadList();
-    if (selected >= static_cast<int>(list["profilelist"].size())) return 1;
-    list["profilelist"][selected]["profilename"] = name;
+    if (selected >= static_cast<int>(list[kListKey].size())) return 1;
+    list[kListKey][selected][kNameKey] = name;
     WriteList(list);
     const std::string id = EntryId(list, selected);
     Json::Value profile = ReadJsonFile(ProfileFile(id));
     if (!profile.isObject()) profile = Json::Value(Json::objectValue);
-    profile["profilename"] = name;
+    profile[kNameKey] = name;
     WriteJsonFile(ProfileFile(id), profile);
     return 1;
 }
@@ -363,9 +388,9 @@ void CDeviceProfileUI::SetRenameText(const std::string& text) {
 bool CDeviceProfileUI::ResetProfile() {
     const int selected = GetSelectedProfile();
     const Json::Value list = ReadList();
-    if (selected < 0 || selected >= static_cast<int>(list["profilelist"].size())) return false;
+    if (selected < 0 || selected >= static_cast<int>(list[kListKey].size())) return false;
     const std::string id = EntryId(list, selected);
-    const std::string name = JsonRead::String(list["profilelist"][selected], "profilename");
+    const std::string name = JsonRead::String(list[kListKey][selected], kNameKey);
     // Without a factory profile there is nothing to restore: keep the user's.
     Json::Value profile = ProfileFromFactory();
     if (profile.isNull()) return false;
@@ -373,9 +398,10 @@ bool CDeviceProfileUI::ResetProfile() {
     if (kind_ == 7) {
         // The user's custom equalisers survive a reset of the headset.
         const Json::Value current = ReadJsonFile(ProfileFile(id));
-        const Json::Value& node = JsonRead::Element(JsonRead::Member(current, "Device"), 0);
-        Json::Value& target = JsonEdit::Element(JsonEdit::Array(profile, "Device"), 0);
-        for (const char* key : {"CustomEQNameInfo", "CustomEQHzValueInfo"}) {
+        const Json::Value& node =
+            JsonRead::Element(JsonRead::Member(current, ProfileKey::kDevice), 0);
+        Json::Value& target = JsonEdit::Element(JsonEdit::Array(profile, ProfileKey::kDevice), 0);
+        for (const char* key : {ProfileKey::kCustomEqNames, ProfileKey::kCustomEqValues}) {
             JsonEdit::Member(target, key) = JsonRead::Member(node, key);
         }
     }
@@ -418,7 +444,7 @@ bool CDeviceProfileUI::ExportProfile(const fs::path& path) {
 
 int CDeviceProfileUI::GetProfileCount() {
     countList_ = ReadList();
-    return static_cast<int>(countList_["profilelist"].size());
+    return static_cast<int>(countList_[kListKey].size());
 }
 
 fs::path CDeviceProfileUI::GetProfilePathAt(int index) const {

@@ -27,6 +27,9 @@ class UiControl;
 // - The list file is read before and written after every change; combo item i
 //   and list entry i are the same profile. A profile's file is its identifier
 //   + ".Json" in the model folder.
+// - InitProfileList() first removes the temporaries that interrupted writes
+//   of the list or of a profile left in the model folder
+//   (RemoveStaleTemporaries); no other file there is touched.
 // - Between 1 and 50 profiles: new, copy and import refuse at 50 with
 //   "message_text_32", delete keeps the last one. Names compare without regard
 //   to case; a name holding "&" or only blanks is refused.

@@ -2,6 +2,7 @@
 
 #include "profiles/JsonEdit.h"
 #include "profiles/JsonFile.h"
+#include "profiles/ProfileFields.h"
 
 namespace omni {
 namespace {
@@ -12,30 +13,12 @@ int MapPreset(int preset) {
 
 }  // namespace
 
-HeadsetSettings CHs6533Profiledata::GetHeadsetSettings() {
-    const Json::Value& r = JsonRead::Member(DeviceNode(), "SystemSetStages");
-    settings_.MagicEnable = JsonRead::I32(r, "MagicEnable");
-    settings_.MagicType = JsonRead::I32(r, "MagicType");
-    settings_.EqType = JsonRead::I32(r, "EqType");
-    settings_.CustomEqSelectIndex = JsonRead::I32(r, "CustomEqSeletIndex");
-    settings_.MicInSelect = JsonRead::I32(r, "MicInSelect");
-    settings_.MicInValue = JsonRead::I32(r, "MicInValue");
-    settings_.MicMonitorSelect = JsonRead::I32(r, "MicMoniterSelect");
-    settings_.MicMonitorValue = JsonRead::I32(r, "MicMoniterValue");
-    return settings_;
+HeadsetSettings CHs6533Profiledata::GetHeadsetSettings() const {
+    return kHeadsetFields.Read(JsonRead::Member(DeviceNode(), ProfileKey::kSystemSetStages));
 }
 
 void CHs6533Profiledata::SetHeadsetSettings(const HeadsetSettings& s) {
-    settings_ = s;
-    Json::Value& r = JsonEdit::Object(WritableNode(), "SystemSetStages");
-    r["MagicEnable"] = JsonEdit::Int(s.MagicEnable);
-    r["MagicType"] = JsonEdit::Int(s.MagicType);
-    r["EqType"] = JsonEdit::Int(s.EqType);
-    r["CustomEqSeletIndex"] = JsonEdit::Int(s.CustomEqSelectIndex);
-    r["MicInSelect"] = JsonEdit::Int(s.MicInSelect);
-    r["MicInValue"] = JsonEdit::Int(s.MicInValue);
-    r["MicMoniterSelect"] = JsonEdit::Int(s.MicMonitorSelect);
-    r["MicMoniterValue"] = JsonEdit::Int(s.MicMonitorValue);
+    kHeadsetFields.WriteInto(s, JsonEdit::Object(WritableNode(), ProfileKey::kSystemSetStages));
 }
 
 std::vector<int32_t> CHs6533Profiledata::ReadBands(const char* key, int index) {
@@ -45,7 +28,8 @@ std::vector<int32_t> CHs6533Profiledata::ReadBands(const char* key, int index) {
     const Json::Value& stored = JsonRead::Element(JsonRead::Member(DeviceNode(), key), i);
     bool complete = true;
     for (Json::ArrayIndex b = 0; b < kBandCount; ++b) {
-        const Json::Value& value = JsonRead::Member(JsonRead::Element(stored, b), "value");
+        const Json::Value& value =
+            JsonRead::Member(JsonRead::Element(stored, b), ProfileKey::kEqBandValue);
         if (value.isNull()) complete = false;
         bands[b] = static_cast<int32_t>(static_cast<uint32_t>(JsonRead::Number(value)));
     }
@@ -54,8 +38,8 @@ std::vector<int32_t> CHs6533Profiledata::ReadBands(const char* key, int index) {
         Json::Value& preset = JsonEdit::Element(JsonEdit::Array(WritableNode(), key), i);
         for (Json::ArrayIndex b = 0; b < kBandCount; ++b) {
             Json::Value& band = JsonEdit::Element(preset, b);
-            if (JsonRead::Member(band, "value").isNull())
-                JsonEdit::Member(band, "value") = JsonEdit::Int(0);
+            if (JsonRead::Member(band, ProfileKey::kEqBandValue).isNull())
+                JsonEdit::Member(band, ProfileKey::kEqBandValue) = JsonEdit::Int(0);
         }
     }
     return bands;
@@ -66,7 +50,7 @@ void CHs6533Profiledata::WriteBands(const char* key, int index, const std::vecto
     Json::Value& preset = JsonEdit::Element(JsonEdit::Array(WritableNode(), key),
                                             static_cast<Json::ArrayIndex>(index));
     for (Json::ArrayIndex b = 0; b < kBandCount; ++b) {
-        JsonEdit::Member(JsonEdit::Element(preset, b), "value") =
+        JsonEdit::Member(JsonEdit::Element(preset, b), ProfileKey::kEqBandValue) =
             JsonEdit::Int(b < bands.size() ? bands[b] : 0);
     }
 }
@@ -74,39 +58,38 @@ void CHs6533Profiledata::WriteBands(const char* key, int index, const std::vecto
 std::vector<int32_t> CHs6533Profiledata::GetEqValues(int preset) {
     preset = MapPreset(preset);
     if (preset == kCustomPreset) return {};
-    return ReadBands("EQHzValueInfo", preset);
+    return ReadBands(ProfileKey::kEqValues, preset);
 }
 
 void CHs6533Profiledata::SetEqValues(int preset, const std::vector<int32_t>& bands) {
     preset = MapPreset(preset);
-    if (preset != kCustomPreset) WriteBands("EQHzValueInfo", preset, bands);
+    if (preset != kCustomPreset) WriteBands(ProfileKey::kEqValues, preset, bands);
 }
 
-std::vector<std::string> CHs6533Profiledata::GetCustomEqNames() {
-    customNames_.clear();
-    for (const Json::Value& e : JsonRead::Array(DeviceNode(), "CustomEQNameInfo")) {
-        customNames_.push_back(JsonRead::String(e, "Name"));
+std::vector<std::string> CHs6533Profiledata::GetCustomEqNames() const {
+    std::vector<std::string> names;
+    for (const Json::Value& e : JsonRead::Array(DeviceNode(), ProfileKey::kCustomEqNames)) {
+        names.push_back(JsonRead::String(e, ProfileKey::kCustomEqName));
     }
-    return customNames_;
+    return names;
 }
 
 void CHs6533Profiledata::SetCustomEqNames(const std::vector<std::string>& names) {
-    customNames_ = names;
     Json::Value list;  // null when there are no names
     for (const std::string& name : names) {
         Json::Value e(Json::objectValue);
-        e["Name"] = name;
+        e[ProfileKey::kCustomEqName] = name;
         list.append(e);
     }
-    WritableNode()["CustomEQNameInfo"] = list;
+    WritableNode()[ProfileKey::kCustomEqNames] = list;
 }
 
 std::vector<int32_t> CHs6533Profiledata::GetCustomEqValues(int index) {
-    return ReadBands("CustomEQHzValueInfo", index);
+    return ReadBands(ProfileKey::kCustomEqValues, index);
 }
 
 void CHs6533Profiledata::SetCustomEqValues(int index, const std::vector<int32_t>& bands) {
-    WriteBands("CustomEQHzValueInfo", index, bands);
+    WriteBands(ProfileKey::kCustomEqValues, index, bands);
 }
 
 }  // namespace omni

@@ -23,13 +23,13 @@ public:
     static constexpr int kBandCount = 10;
     static constexpr int kCustomPreset = 13;
 
-    HeadsetSettings GetHeadsetSettings();
+    HeadsetSettings GetHeadsetSettings() const;
     void SetHeadsetSettings(const HeadsetSettings& settings);
 
     std::vector<int32_t> GetEqValues(int preset);
     void SetEqValues(int preset, const std::vector<int32_t>& bands);
 
-    std::vector<std::string> GetCustomEqNames();
+    std::vector<std::string> GetCustomEqNames() const;
     void SetCustomEqNames(const std::vector<std::string>& names);
 
     std::vector<int32_t> GetCustomEqValues(int index);
@@ -38,9 +38,6 @@ public:
 private:
     std::vector<int32_t> ReadBands(const char* key, int index);
     void WriteBands(const char* key, int index, const std::vector<int32_t>& bands);
-
-    HeadsetSettings settings_;
-    std::vector<std::string> customNames_;
 };
 
 }  // namespace omni

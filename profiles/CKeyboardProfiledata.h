@@ -18,11 +18,11 @@ namespace omni {
 //   kMaxRecordIndex - 1 gives an empty list and changes nothing.
 class CKeyboardProfiledata : public CBasicProfiledata {
 public:
-    KeyboardSystemStages GetKeyboardSystemStages();
+    KeyboardSystemStages GetKeyboardSystemStages() const;
     void SetKeyboardSystemStages(const KeyboardSystemStages& stages);
 
     // "CustomLightMode"/"CustomLightModeGroupIndex": the selected group.
-    int GetCustomLightGroup();
+    int GetCustomLightGroup() const;
     void SetCustomLightGroup(int group);
 
     // "CustomLightMode"/"LightColorInfo"[group]: colour j of LED j.
@@ -31,10 +31,6 @@ public:
 
 private:
     Json::Value& WritableGroup(int group);
-
-    KeyboardSystemStages stages_;
-    std::vector<CustomLightColor> customColors_;
-    int customGroup_ = 0;
 };
 
 }  // namespace omni

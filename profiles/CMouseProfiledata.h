@@ -11,29 +11,24 @@ namespace omni {
 // ("CorrectInfo").
 //
 // Contract (besides CBasicProfiledata's):
-// - GetDpiStages() merges the stored stages into the cached list by position:
-//   the list never shrinks, so stages beyond those of the current file keep
-//   the values last seen. It also refreshes the active stage index.
-// - GetActiveDpiStage() returns the index last read or set, without reading.
+// - GetDpiStages() gives the stages the node holds, in order, and nothing
+//   else: a profile with four stages loaded after one with six gives four.
+// - GetActiveDpiStage() reads "DPIStages"/"StageActive" of the node.
 // - SetDpiStages() writes the seven keys of every stage and leaves stored
 //   stages beyond the list, and other keys of a stage, as they are.
+// - GetMouseSystemStages() gives all six values 0 when "SystemStages" is
+//   missing, whatever "ReportStages" holds.
 class CMouseProfiledata : public CBasicProfiledata {
 public:
-    std::vector<DpiStage> GetDpiStages();
+    std::vector<DpiStage> GetDpiStages() const;
     void SetDpiStages(const std::vector<DpiStage>& stages);
-    int GetActiveDpiStage() const { return activeStage_; }
+    int GetActiveDpiStage() const;
     void SetActiveDpiStage(int index);
 
-    MouseSystemStages GetMouseSystemStages();
+    MouseSystemStages GetMouseSystemStages() const;
     void SetMouseSystemStages(const MouseSystemStages& stages);
 
-    std::vector<CorrectEntry> GetCorrectInfo();
-
-private:
-    std::vector<DpiStage> stages_;
-    int activeStage_ = 0;
-    MouseSystemStages system_;
-    std::vector<CorrectEntry> corrections_;
+    std::vector<CorrectEntry> GetCorrectInfo() const;
 };
 
 }  // namespace omni

@@ -11,6 +11,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -156,12 +157,60 @@ std::string FormatJson(const Json::Value& document) {
     return out;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr size_t kTemporaryDigits = 6;  // the number is below 1000000
+
+// A lock on a folder, held while a write has a temporary file in it (shared)
+// or while stale temporaries are removed from it (exclusive). Where locks are
+// not to be had (another system, a file system without them) a shared lock is
+// simply not held and an exclusive one is reported as not taken.
+class FolderLock {
+public:
+    FolderLock(const std::filesystem::path& folder, bool exclusive) {
+#ifndef _WIN32
+        const std::string name = folder.empty() ? std::string(".") : folder.string();
+        fd_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        int result;
+        do {
+            result = ::flock(fd_, exclusive ? LOCK_EX | LOCK_NB : LOCK_SH);
+        } while (result != 0 && errno == EINTR);
+        held_ = result == 0;
+#else
+        (void)folder;
+        held_ = !exclusive;
+#endif
+    }
+    ~FolderLock() {
+#ifndef _WIN32
+        if (fd_ >= 0) ::close(fd_);  // releases the lock
+#endif
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const {
+        return held_;
+    }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+}  // namespace
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     namespace fs = std::filesystem;
     if (path.filename().empty()) return false;
+    // Held until the temporary is renamed or removed, so that a start that
+    // clears stale temporaries never takes this one (RemoveStaleTemporaries).
+    const FolderLock writing(path.parent_path(), false);
     std::random_device rd;
     const fs::path temp =
-        path.parent_path() / (path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+        path.parent_path() /
+        (path.filename().string() + std::string(kTemporaryMark) + std::to_string(rd() % 1000000));
     FILE* file = std::fopen(temp.string().c_str(), "wb");
     if (!file) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -177,6 +226,39 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
     if (!ok) fs::remove(temp, ec);
     return ok;
+}
+
+std::string_view TemporaryTarget(std::string_view name) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) return {};
+    const std::string_view digits = name.substr(mark + kTemporaryMark.size());
+    if (digits.empty() || digits.size() > kTemporaryDigits) return {};
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return {};
+    }
+    return name.substr(0, mark);
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder,
+                           const std::function<bool(std::string_view target)>& ownsTarget) {
+    namespace fs = std::filesystem;
+    if (folder.empty() || !ownsTarget) return 0;
+    const FolderLock cleaning(folder, true);
+    if (!cleaning.Held()) return 0;  // a write is under way (or no locks here): next start
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string_view target = TemporaryTarget(name);
+        std::error_code statError;
+        if (target.empty() || !ownsTarget(target) ||
+            it->symlink_status(statError).type() != fs::file_type::regular) {
+            continue;
+        }
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 bool WriteJsonFile(const std::filesystem::path& path, const Json::Value& document) {

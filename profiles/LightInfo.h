@@ -17,7 +17,7 @@ struct LightInfo {
     uint8_t Blue = 0;
     uint8_t Reserved1 = 0;  // not stored
     uint8_t Reserved2 = 0;  // not stored
-    uint8_t Present = 0;    // set by the "LightList" reader only
+    uint8_t Present = 0;    // set by the per-LED list reader only
     uint8_t ZZCCLedMode = 0;
     uint8_t CustomGroup = 0;
     uint8_t OldLedmode = 0;  // the mode to return to after a game event
@@ -26,12 +26,12 @@ struct LightInfo {
 };
 static_assert(sizeof(LightInfo) == 14);
 
-// The music-lighting record of a profile's "AudioLightInfo".
+// The music-lighting record of a profile.
 struct AudioLightInfo {
     uint8_t AudioMode = 0;
     uint8_t BkColorR = 0, BkColorG = 0, BkColorB = 0;
     uint8_t FgColorR = 0, FgColorG = 0, FgColorB = 0;
-    uint8_t SevenColorFlags = 0;  // "7ColorFlags"
+    uint8_t SevenColorFlags = 0;
     uint8_t ColorTypeFlags = 0;
 
     bool operator==(const AudioLightInfo&) const = default;

@@ -6,7 +6,8 @@
 namespace omni {
 
 // The typed records a profile hands out. Widths are those of the stored
-// fields: a number read into a field keeps its low bits.
+// fields: a number read into a field keeps its low bits. How each record is
+// stored (its JSON keys) is its field table in ProfileFields.h.
 
 // One half of a key assignment: what key or button Key does, as the 3-byte
 // code (type, value 1, value 2). Stored packed as type << 16 | value1 << 8 |
@@ -27,7 +28,7 @@ struct KeyCode {
     bool operator==(const KeyCode&) const = default;
 };
 
-// A "KeyList" entry: the current assignment and the factory one.
+// A key list entry: the current assignment and the factory one.
 struct KeyAssignment {
     KeyCode Current;
     KeyCode Default;
@@ -35,7 +36,7 @@ struct KeyAssignment {
     bool operator==(const KeyAssignment&) const = default;
 };
 
-// The keyboard's "SystemStages".
+// The keyboard's system settings.
 struct KeyboardSystemStages {
     uint16_t Repeat = 0;       // key repeat rate
     uint16_t RepeatDelay = 0;  // index: 250 ms + index x 250 ms
@@ -61,65 +62,65 @@ struct CustomLightColor {
 
 // One mouse resolution stage. Resolutions are slider indices, not DPI.
 struct DpiStage {
-    uint8_t Enabled = 0;     // "StageActive" of the stage
-    uint8_t SeparateXY = 0;  // "StageXY"
-    uint16_t DpiX = 0;       // "StageDPIX"
-    uint16_t DpiY = 0;       // "StageDPIY"
-    uint8_t Red = 0;         // "StageColorR"
-    uint8_t Green = 0;       // "StageColorG"
-    uint8_t Blue = 0;        // "StageColorB"
+    uint8_t Enabled = 0;
+    uint8_t SeparateXY = 0;  // separate X and Y resolutions
+    uint16_t DpiX = 0;
+    uint16_t DpiY = 0;
+    uint8_t Red = 0;  // the stage's indicator colour
+    uint8_t Green = 0;
+    uint8_t Blue = 0;
 
     bool operator==(const DpiStage&) const = default;
 };
 
-// The mouse's "SystemStages" and the selected report stage of "ReportStages".
+// The mouse's pointer settings and the selected report stage.
 struct MouseSystemStages {
     uint16_t DoubleClickTime = 0;
     uint16_t MouseSpeed = 0;
     uint16_t PointerPrecision = 0;
-    uint16_t ScrollPage = 0;        // "ScorllPage"
-    uint16_t WheelScrollLines = 0;  // "WheelScorlllinse"
-    uint16_t ReportStage = 0;       // "ReportStages"/"StageActive": polling-rate index
+    uint16_t ScrollPage = 0;
+    uint16_t WheelScrollLines = 0;
+    uint16_t ReportStage = 0;  // polling-rate index, stored in another object
 
     bool operator==(const MouseSystemStages&) const = default;
 };
 
 // One sensor correction preset of "CorrectInfo".
 struct CorrectEntry {
-    uint8_t PixThresh = 0;  // "CorrectPixThresh"
-    uint8_t MinSq = 0;      // "CorrectMinSq"
-    uint8_t Select = 0;     // "CorrectSelect": non-zero on the selected entry
-    std::string Name;       // "CorrectName", UTF-8
+    uint8_t PixThresh = 0;
+    uint8_t MinSq = 0;
+    uint8_t Select = 0;  // non-zero on the selected entry
+    std::string Name;    // UTF-8
 
     bool operator==(const CorrectEntry&) const = default;
 };
 
-// The headset's "SystemSetStages".
+// The headset's settings.
 struct HeadsetSettings {
     int32_t MagicEnable = 0;          // voice changer on
     int32_t MagicType = 0;            // voice changer preset 1..4
     int32_t EqType = 0;               // equaliser preset 1..12, 13 = custom
-    int32_t CustomEqSelectIndex = 0;  // "CustomEqSeletIndex"
+    int32_t CustomEqSelectIndex = 0;  // selected custom equaliser
     int32_t MicInSelect = 0;          // 1 while the microphone is not muted
     int32_t MicInValue = 0;           // microphone level 0..100
-    int32_t MicMonitorSelect = 0;     // "MicMoniterSelect"
-    int32_t MicMonitorValue = 0;      // "MicMoniterValue"
+    int32_t MicMonitorSelect = 0;     // monitoring on
+    int32_t MicMonitorValue = 0;      // monitoring level
 
     bool operator==(const HeadsetSettings&) const = default;
 };
 
-// One step of a custom effect (".light" file, "LEDEffectList").
+// One step of a custom effect (a ".light" file).
 struct LightEffectStep {
-    uint8_t Mode = 0;        // "LEDREGMode"
-    uint8_t Brightness = 0;  // "LEDBrightness"
-    uint8_t Speed = 0;       // "LEDSpeed"
-    uint8_t Direction = 0;   // "LEDDirection", read as a number
-    uint8_t MultiColor = 0;  // "LEDMultiColor", read as a number
-    uint8_t Red = 0;         // "red"
-    uint8_t Green = 0;       // "green"
-    uint8_t Blue = 0;        // "blue"
-    int32_t Time = 0;        // "Time": how long the step lasts, in ms
-    int32_t Cycle = 0;       // "Cyle"
+    uint8_t Mode = 0;
+    uint8_t Brightness = 0;
+    uint8_t Speed = 0;
+    uint8_t Direction = 0;   // read as a number
+    uint8_t MultiColor = 0;  // read as a number
+    uint8_t Red = 0;
+    uint8_t Green = 0;
+    uint8_t Blue = 0;
+    int32_t Time = 0;  // how long the step lasts, in ms
+    int32_t Cycle = 0;
 
     bool operator==(const LightEffectStep&) const = default;
 };

@@ -25,9 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace omni;
 
-// The sandbox, also the working directory, so that an effect name ("Guid")
-// without a folder finds effect.light: model/, in/, factory.Json,
-// effect.light and export.json.
+// The sandbox, also the working directory: model/ (the profile, which is also
+// the light configuration, so an effect name ("Guid") without a folder finds
+// model/effect.light), in/, factory.Json and export.json.
 fs::path g_root;
 
 void Check(bool condition) {
@@ -150,15 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // As a profile whose factory profile, light configuration and effect file
     // are the same document.
     WriteBytes(g_root / "factory.Json", bytes);
-    WriteBytes(g_root / "effect.light", bytes);
+    WriteBytes(model / "effect.light", bytes);
     WriteBytes(model / "profile.Json", bytes);
     ExerciseProfileData(model / "profile.Json");
     ExerciseProfileList(model, bytes);
 
     for (const auto& entry : fs::directory_iterator(g_root)) {
         const std::string name = entry.path().filename().string();
-        Check(name == "model" || name == "in" || name == "factory.Json" || name == "effect.light" ||
-              name == "export.json");
+        Check(name == "model" || name == "in" || name == "factory.Json" || name == "export.json");
     }
     for (const auto& entry : fs::directory_iterator(g_root / "in")) {
         Check(entry.path().filename() == "offered.json");

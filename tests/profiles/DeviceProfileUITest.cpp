@@ -498,5 +498,32 @@ TEST_F(ProfileListTest, IdentifiersFromFilesNeverBecomePathsOutsideTheModelFolde
     }
 }
 
+// Writes killed half-way leave their temporaries beside the profiles; the next
+// start clears those of this store's own files, and nothing else.
+TEST_F(ProfileListTest, AStartClearsStaleTemporariesOfItsOwnFilesOnly) {
+    Start({"Work", "Game"});
+    const auto stale = {"id0.Json.tmp483920", "ProfileList.ini.tmp7",
+                        "2023_01_02_03_04_05_006.Json.tmp12"};  // of a profile since deleted
+    const auto foreign = {"macro.config.tmp483920",             // another store's
+                          "notes.txt", "id0.Json.tmp", "id0.Json.tmp1234567", "id0.Json.tmpx1"};
+    for (const char* name : stale)
+        test::WriteFileBytes(model / name, "{ \"half\" : ");
+    for (const char* name : foreign)
+        test::WriteFileBytes(model / name, "not ours");
+    fs::create_directory(model / "id1.Json.tmp55");
+    const std::map<fs::path, std::string> before = Snapshot();
+
+    Start({"Work", "Game"});
+
+    for (const char* name : stale)
+        EXPECT_FALSE(fs::exists(model / name)) << name;
+    for (const char* name : foreign)
+        EXPECT_EQ(test::ReadFileBytes(model / name), "not ours") << name;
+    EXPECT_TRUE(fs::is_directory(model / "id1.Json.tmp55")) << "only files are removed";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Work", "Game"}));
+    EXPECT_EQ(Profile("id0")["profilename"], "Work");
+    EXPECT_EQ(before.size() - Snapshot().size(), std::size(stale));
+}
+
 }  // namespace
 }  // namespace omni

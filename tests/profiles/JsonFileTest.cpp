@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
 #include <csignal>
+#include <set>
 
 #include "tests/support/TestSupport.h"
 
@@ -139,6 +143,104 @@ TEST(JsonFile, AnInterruptedWriteLeavesThePreviousFileByteForByte) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(test::ReadFileBytes(file), "{ \"old\" : 1 }\r\n");
+}
+
+std::set<std::string> FileNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+bool IsProfileFile(std::string_view name) {
+    return name.ends_with(".Json");
+}
+
+// Killed at any moment, a write leaves the file whole; what it leaves behind
+// is its temporary, which the next start clears.
+TEST(JsonFile, KilledWritesLeaveWholeFilesAndTemporariesThatAStartClears) {
+    test::TempDir dir;
+    const fs::path file = dir / "keep.Json";
+    Json::Value big;
+    for (int i = 0; i < 20000; ++i)
+        big["list"][i] = "a value long enough to need many blocks";
+    ASSERT_TRUE(WriteJsonFile(file, big));
+    const std::string whole = test::ReadFileBytes(file);
+
+    // Stopped by the file-size limit in mid-write: its temporary stays for sure.
+    pid_t child = fork();
+    if (child == 0) {
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        WriteJsonFile(file, big);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    // Then writes killed (SIGKILL) after 0 to 2.4 ms.
+    for (int k = 0; k < 25; ++k) {
+        child = fork();
+        if (child == 0) {
+            for (;;)
+                WriteJsonFile(file, big);
+        }
+        usleep(static_cast<useconds_t>(k * 100));
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ASSERT_EQ(test::ReadFileBytes(file), whole) << k;
+    }
+    std::set<std::string> names = FileNames(dir.Path());
+    names.erase("keep.Json");
+    ASSERT_GE(names.size(), 1u);
+    for (const std::string& name : names)
+        EXPECT_EQ(TemporaryTarget(name), "keep.Json") << name;
+
+    EXPECT_EQ(RemoveStaleTemporaries(dir.Path(), IsProfileFile), static_cast<int>(names.size()));
+    EXPECT_EQ(FileNames(dir.Path()), std::set<std::string>{"keep.Json"});
+    EXPECT_EQ(test::ReadFileBytes(file), whole);
+}
+
+TEST(JsonFile, OnlyTemporariesOfTheStoresOwnFilesAreRemoved) {
+    test::TempDir dir;
+    const std::set<std::string> stale = {"a.Json.tmp1", "a.Json.tmp999999",
+                                         "2024_05_01_13_02_09_045.Json.tmp000042"};
+    const std::set<std::string> kept = {
+        "a.Json", "a.Json.tmp",   "a.Json.tmp1234567", "a.Json.tmp12x", "a.Json.tmp-1",
+        ".tmp12", "a.tmp12.Json", "macro.config.tmp5", "a.json.tmp5",   "notes.txt",
+        "outside"};
+    for (const std::string& name : stale)
+        test::WriteFileBytes(dir / name, "half");
+    for (const std::string& name : kept)
+        test::WriteFileBytes(dir / name, "kept");
+    fs::create_directory(dir / "b.Json.tmp5");
+    fs::create_symlink(dir / "outside", dir / "c.Json.tmp6");
+
+    EXPECT_EQ(RemoveStaleTemporaries(dir.Path(), IsProfileFile), 3);
+    std::set<std::string> expected = kept;
+    expected.insert({"b.Json.tmp5", "c.Json.tmp6"});
+    EXPECT_EQ(FileNames(dir.Path()), expected);
+    for (const std::string& name : kept)
+        EXPECT_EQ(test::ReadFileBytes(dir / name), "kept") << name;
+
+    EXPECT_EQ(RemoveStaleTemporaries(dir / "missing", IsProfileFile), 0);
+    EXPECT_EQ(RemoveStaleTemporaries(fs::path(), IsProfileFile), 0);
+}
+
+// A write holds a shared lock on its folder while its temporary exists; a
+// start that finds the folder locked leaves every temporary for the next one.
+TEST(JsonFile, TemporariesAreLeftAloneWhileAWriteIsUnderWay) {
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "a.Json.tmp17", "being written");
+    const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_SH), 0);
+    EXPECT_EQ(RemoveStaleTemporaries(dir.Path(), IsProfileFile), 0);
+    EXPECT_TRUE(fs::exists(dir / "a.Json.tmp17"));
+    EXPECT_TRUE(WriteJsonFile(dir / "b.Json", Json::Value(1))) << "writes share the lock";
+    ::close(folder);
+    EXPECT_EQ(RemoveStaleTemporaries(dir.Path(), IsProfileFile), 1);
+    EXPECT_EQ(FileNames(dir.Path()), std::set<std::string>{"b.Json"});
 }
 
 TEST(JsonRead, DefaultsAndNarrowing) {

@@ -234,7 +234,10 @@ TEST_F(ProfileFiles, TheScratchNodeRewritesAnotherProfileAndLeavesTheCurrentOne)
     EXPECT_EQ(profile.DeviceNode(), current);
 }
 
-TEST_F(ProfileFiles, DpiStagesKeepTheirCountAcrossProfiles) {
+// A read gives what the node holds, whatever was read before: the stages and
+// the active stage of a profile read earlier neither linger nor reach the
+// file of the profile loaded now.
+TEST_F(ProfileFiles, ReadsFollowTheLoadedProfileOnly) {
     CMouseProfiledata mouse;
     Load(mouse, R"({"DPIStages": {"StageActive": 2, "StageDPIs": [
         {"StageDPIX": 1}, {"StageDPIX": 2}, {"StageDPIX": 3},
@@ -244,12 +247,83 @@ TEST_F(ProfileFiles, DpiStagesKeepTheirCountAcrossProfiles) {
 
     Load(mouse, R"({"DPIStages": {"StageActive": 1, "StageDPIs": [
         {"StageDPIX": 11}, {"StageDPIX": 12}, {"StageDPIX": 13}, {"StageDPIX": 14}]}})");
+    EXPECT_EQ(mouse.GetActiveDpiStage(), 1) << "without reading the stages first";
     const std::vector<DpiStage> stages = mouse.GetDpiStages();
-    ASSERT_EQ(stages.size(), 6u);
+    ASSERT_EQ(stages.size(), 4u) << "no stage of the profile read before";
     EXPECT_EQ(stages[0].DpiX, 11);
     EXPECT_EQ(stages[3].DpiX, 14);
-    EXPECT_EQ(stages[5].DpiX, 6) << "the cached list never shrinks";
-    EXPECT_EQ(mouse.GetActiveDpiStage(), 1);
+    mouse.SetDpiStages(stages);  // what a page that writes back what it read does
+    ASSERT_TRUE(mouse.SaveProfile());
+    EXPECT_EQ(ReadJsonFile(mouse.GetProfilePath())["Device"][0]["DPIStages"]["StageDPIs"].size(),
+              4u);
+
+    Load(mouse, "{}");
+    EXPECT_TRUE(mouse.GetDpiStages().empty());
+    EXPECT_EQ(mouse.GetActiveDpiStage(), 0);
+}
+
+// Every record a device writes reads back as written: from the node at once,
+// and from the file after a save.
+TEST_F(ProfileFiles, EveryRecordReadsBackWhatWasWritten) {
+    const LightInfo light{5, 4, 3, 1, 1, 10, 20, 30, 0, 0, 0, 6, 7, 8};
+    const AudioLightInfo audio{2, 1, 2, 3, 4, 5, 6, 1, 1};
+    const std::vector<KeyAssignment> keys = {{{0, 0x70, 1, 2}, {0}}, {{1, 0x20, 0, 0x29}, {1}}};
+    const KeyboardSystemStages keyboardStages{1, 2, 1, 3, 1, 1, 1, 2};
+    const std::vector<CustomLightColor> colors = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    const std::vector<DpiStage> dpi = {{1, 0, 100, 200, 255, 0, 0}, {1, 1, 300, 400, 0, 255, 9}};
+    const MouseSystemStages mouseStages{500, 10, 1, 1, 3, 2};
+    const HeadsetSettings headsetSettings{1, 2, 13, 1, 1, 80, 1, 50};
+    const std::vector<int32_t> bands = {-12, 1, 2, 3, 4, 5, 6, 7, 8, 12};
+    const std::vector<std::string> names = {"Bass", "低音"};
+
+    CKeyboardProfiledata keyboard;
+    CMouseProfiledata mouse;
+    CHs6533Profiledata headset;
+    Load(keyboard, "{}");
+    keyboard.SetLightInfo(light);
+    keyboard.SetAudioLightRecord(audio);
+    keyboard.SetKeyAssignments(keys);
+    keyboard.SetKeyboardSystemStages(keyboardStages);
+    keyboard.SetCustomLightGroup(3);
+    keyboard.SetCustomLightColors(3, colors);
+    mouse.SetProfilePath(dir / "mouse.Json");
+    mouse.SetDpiStages(dpi);
+    mouse.SetActiveDpiStage(1);
+    mouse.SetMouseSystemStages(mouseStages);
+    headset.SetProfilePath(dir / "headset.Json");
+    headset.SetHeadsetSettings(headsetSettings);
+    headset.SetEqValues(3, bands);
+    headset.SetCustomEqNames(names);
+    headset.SetCustomEqValues(1, bands);
+
+    const auto expectWritten = [&](CKeyboardProfiledata& k, CMouseProfiledata& m,
+                                   CHs6533Profiledata& h) {
+        EXPECT_EQ(k.GetLightInfo(), light);
+        EXPECT_EQ(k.GetAudioLightRecord(), audio);
+        EXPECT_EQ(k.GetKeyList(), keys);
+        EXPECT_EQ(k.GetKeyboardSystemStages(), keyboardStages);
+        EXPECT_EQ(k.GetCustomLightGroup(), 3);
+        EXPECT_EQ(k.GetCustomLightColors(3, 2), colors);
+        EXPECT_EQ(m.GetDpiStages(), dpi);
+        EXPECT_EQ(m.GetActiveDpiStage(), 1);
+        EXPECT_EQ(m.GetMouseSystemStages(), mouseStages);
+        EXPECT_EQ(h.GetHeadsetSettings(), headsetSettings);
+        EXPECT_EQ(h.GetEqValues(3), bands);
+        EXPECT_EQ(h.GetCustomEqNames(), names);
+        EXPECT_EQ(h.GetCustomEqValues(1), bands);
+    };
+    expectWritten(keyboard, mouse, headset);
+
+    ASSERT_TRUE(keyboard.SaveProfile());
+    ASSERT_TRUE(mouse.SaveProfile());
+    ASSERT_TRUE(headset.SaveProfile());
+    CKeyboardProfiledata keyboardReloaded;
+    CMouseProfiledata mouseReloaded;
+    CHs6533Profiledata headsetReloaded;
+    keyboardReloaded.LoadProfile(keyboard.GetProfilePath());
+    mouseReloaded.LoadProfile(mouse.GetProfilePath());
+    headsetReloaded.LoadProfile(headset.GetProfilePath());
+    expectWritten(keyboardReloaded, mouseReloaded, headsetReloaded);
 }
 
 TEST_F(ProfileFiles, SettingDpiStagesWritesSevenKeysPerStage) {
@@ -396,6 +470,45 @@ TEST_F(ProfileFiles, LightEffectsComeFromTheFileTheCurrentModeNames) {
     WriteJsonFile(configPath, config);
     profile.LoadLightConfig(configPath);
     EXPECT_TRUE(profile.LoadLightEffects().empty());
+
+    Load(profile, R"({"LightInfo": {"SelectItem": 2}})");
+    EXPECT_EQ(profile.LoadLightEffects().size(), 2u)
+        << "the mode of the profile loaded now, not the one read or set before";
+}
+
+// Effect files named without a folder live beside the light configuration, in
+// the model folder, wherever the program was started from.
+TEST_F(ProfileFiles, BareEffectNamesAreFoundBesideTheLightConfiguration) {
+    const fs::path model = dir / "model";
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(model);
+    fs::create_directories(elsewhere);
+    Json::Value effect;
+    effect["LEDEffectList"][0]["Time"] = 500;
+    WriteJsonFile(model / "wave.light", effect);
+    Json::Value stray;
+    stray["LEDEffectList"] = Parse("[{}, {}, {}]");
+    WriteJsonFile(elsewhere / "wave.light", stray);
+    WriteJsonFile(elsewhere / "stray.light", stray);
+    Json::Value config;
+    config["LightInfo"][0][0]["Guid"] = "wave";
+    config["LightInfo"][0][1]["Guid"] = "stray";
+    WriteJsonFile(model / "tilvo_light.config", config);
+
+    CBasicProfiledata profile;
+    Load(profile, R"({"LightInfo": {"SelectItem": 0}})");
+    profile.LoadLightConfig(model / "tilvo_light.config");
+    const fs::path started = fs::current_path();
+    fs::current_path(elsewhere);
+    const std::vector<LightEffectStep> wave = profile.LoadLightEffects();
+    profile.SetLightInfo(LightInfo{1});
+    const std::vector<LightEffectStep> onlyInTheWorkingFolder = profile.LoadLightEffects();
+    fs::current_path(started);
+
+    LightEffectStep step;
+    step.Time = 500;
+    EXPECT_EQ(wave, std::vector<LightEffectStep>{step});
+    EXPECT_TRUE(onlyInTheWorkingFolder.empty());
 }
 
 // Files edited by hand or by another program may hold any shape; reading and
