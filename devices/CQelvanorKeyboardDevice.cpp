@@ -21,8 +21,6 @@ constexpr uint8_t kMacroPlay = 0x70;
 constexpr uint8_t kMacroRepeat = 0x71;
 constexpr size_t kKeyListPositions = 127;
 constexpr size_t kMaxLeds = CQelvanorKeyboardDevice::kPageSize / 3;
-constexpr int kOptionCount = 4;  // polling rates and repeat delays 0..3
-constexpr int kRepeatDelayStepMs = 250;
 // How long the light thread sleeps on a picture that cannot change by itself;
 // every change of the live lighting wakes it sooner.
 constexpr int kStillWaitMs = 1000;
@@ -104,26 +102,20 @@ uint32_t Shown(const LedColour& c) {
            static_cast<uint32_t>(c.green) << 8 | c.blue;
 }
 
-// The decimal index after a prefix, when the name is prefix + index and the
-// index is below `count`; -1 otherwise.
-int IndexedName(const std::string& name, std::string_view prefix, int count) {
-    const auto split = SplitControlName(name);
-    if (!split || !NameEquals(split->prefix, prefix)) return -1;
-    return split->index >= 0 && split->index < count ? split->index : -1;
-}
-
 }  // namespace
 
 CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
     : CQelvanorUSBDevice(context, ProductOf(ProductKind::Keyboard),
                          std::make_unique<CKeyboardProfiledata>()),
-      lighting_(ledColours_, lightParameters_, *context.clock) {
+      lighting_(ledColours_, lightParameters_, *context.clock),
+      settingsPage_(*this) {
     ProfileData().SetDeviceIndex(0);
     Provide<KeyAssignments>(this);
     Provide<MacroDownload>(this);
     Provide<DeviceParameters>(this);
     Provide<CustomColourPages>(this);
     Provide<AudioBands>(this);
+    AddPage(&settingsPage_);
     // Mode 14's initialiser: the keyboard's page is shown and sent back.
     lighting_.SetCustomPageHook([this] {
         if (ReadCustomPage() == kResultOk) SendCustomPage(LightParameters().CustomGroup);
@@ -175,6 +167,7 @@ void CQelvanorKeyboardDevice::BindKeyboardPanel() {
     BindLightPage();
     macroControlItem_ = Find("MacroControlItem");
     keySetControlItem_ = Find("KeySetControlItem");
+    settingsPage_.Bind(Find("keyboard_setting_page"));
     if (!LightPage()) LoadNameLists();  // binding the lighting page read them
 }
 
@@ -362,98 +355,12 @@ size_t CQelvanorKeyboardDevice::MacroCount() const {
 // ---------------------------------------------------------------------------
 // Pages and option controls
 
-std::string CQelvanorKeyboardDevice::LanguageText(const std::string& key) {
-    UiControl* probe = Find("text_test");
-    if (!probe) return key;
-    probe->SetTextKey(key);
-    return probe->GetText();
-}
-
 void CQelvanorKeyboardDevice::RefreshPages() {
     LoadNameLists();
     ShowLightPage();
     if (ILightControlUI* page = LightPage())
         page->SelectCustomMode(KeyboardData().GetCustomLightGroup());
-    ShowOptionControls();
-}
-
-void CQelvanorKeyboardDevice::ShowOptionControls() {
-    const KeyboardSystemStages stages = KeyboardData().GetKeyboardSystemStages();
-    auto select = [this](const std::string& name, bool on) {
-        if (UiControl* control = Find(name)) control->SetSelected(on);
-    };
-    auto selectOne = [&](const char* prefix, int chosen) {
-        for (int i = 0; i < kOptionCount; ++i)
-            select(prefix + std::to_string(i), i == chosen);
-    };
-    select("winlockflag_option", stages.WinFlag != 0);
-    select("wflag_option", stages.WFlag != 0);
-    select("6flag_option", stages.Key6Flag != 0);
-    if (UiControl* slider = Find("repeat_rate_slider")) slider->SetValue(stages.Repeat);
-
-    const int delay = stages.RepeatDelay < kOptionCount ? stages.RepeatDelay : 0;
-    selectOne("repeat_delay_check_", delay);
-    if (UiControl* label = Find("repeat_delay_time_label1")) {
-        char ms[16];
-        std::snprintf(ms, sizeof ms, "%d", delay * kRepeatDelayStepMs + kRepeatDelayStepMs);
-        label->SetText(LanguageText("Repeat_Delay_Time") + ms + "ms");
-    }
-    if (UiControl* input = Find("repeat_input_richedit")) {
-        input->SetText("");
-        input->SetAttribute("prompttext", LanguageText("Repeat_input_text"));
-    }
-    selectOne("polling_rate_option_", stages.PollingRate < kOptionCount ? stages.PollingRate : 0);
-}
-
-void CQelvanorKeyboardDevice::StoreStages(const KeyboardSystemStages& stages, bool send) {
-    KeyboardData().SetKeyboardSystemStages(stages);
-    SaveProfile();
-    if (send) WriteDeviceParameters(0, 0);
-}
-
-bool CQelvanorKeyboardDevice::OnOptionNotify(const TNotifyUI& msg) {
-    if (!msg.pSender) return false;
-    UiControl& sender = *msg.pSender;
-    const std::string name = sender.GetName();
-    KeyboardSystemStages stages = KeyboardData().GetKeyboardSystemStages();
-
-    if (msg.sType == "selectchanged") {
-        if (NameEquals(name, "winlockflag_option") || NameEquals(name, "wflag_option") ||
-            NameEquals(name, "6flag_option")) {
-            const uint16_t on = sender.IsSelected() ? 1 : 0;
-            uint16_t& flag = NameEquals(name, "winlockflag_option") ? stages.WinFlag
-                             : NameEquals(name, "wflag_option")     ? stages.WFlag
-                                                                    : stages.Key6Flag;
-            flag = on;
-            StoreStages(stages, true);
-            return true;
-        }
-        // An option group also reports the option that lost its selection.
-        if (const int rate = IndexedName(name, "polling_rate_option_", kOptionCount); rate >= 0) {
-            if (!sender.IsSelected()) return true;
-            stages.PollingRate = static_cast<uint16_t>(rate);
-            StoreStages(stages, true);
-            return true;
-        }
-        if (const int delay = IndexedName(name, "repeat_delay_check_", kOptionCount); delay >= 0) {
-            if (!sender.IsSelected()) return true;
-            stages.RepeatDelay = static_cast<uint16_t>(delay);
-            StoreStages(stages, false);
-            ShowOptionControls();
-            return true;
-        }
-        return false;
-    }
-    if (msg.sType == "valuechanged" && NameEquals(name, "repeat_rate_slider")) {
-        stages.Repeat = static_cast<uint16_t>(std::max(0, sender.GetValue()));
-        StoreStages(stages, false);
-        return true;
-    }
-    if (msg.sType == "click" && NameEquals(name, "reset_repeat_btn")) {
-        if (UiControl* input = Find("repeat_input_richedit")) input->SetText("");
-        return true;
-    }
-    return false;
+    settingsPage_.Refresh();
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "devices/CQelvanorUSBDevice.h"
 #include "devices/KeyboardParameters.h"
+#include "devices/KeyboardSettingsPage.h"
 #include "devices/capabilities/CustomColourPages.h"
 #include "devices/capabilities/DeviceParameters.h"
 #include "devices/capabilities/KeyAssignments.h"
@@ -110,10 +111,7 @@ public:
     // Sends the LED colours as a page; only in mode 14.
     int SendCustomPage(int group);
 
-    // Option controls of the keyboard's settings page, as the main window
-    // routes them ("selectchanged", "valuechanged", "click"). True when the
-    // notification was one of them.
-    bool OnOptionNotify(const TNotifyUI& msg) override;
+    KeyboardSettingsPage& SettingsPage() { return settingsPage_; }
 
     // --- State, for pages and tests. ---
     const KeyboardPositions& Positions() const { return positions_; }
@@ -134,9 +132,6 @@ protected:
 private:
     void ReadDeviceTables();
     void ProfileNotified(uint8_t profile, int notifiedByte);
-    void ShowOptionControls();
-    void StoreStages(const KeyboardSystemStages& stages, bool send);
-    std::string LanguageText(const std::string& key);
     UiControl* Find(const std::string& name) const;
     size_t MacroCount() const;
     // The events of each macro, in the order given (empty for a missing one).
@@ -158,6 +153,7 @@ private:
     // Some LED has an effect of its own, so every pass may change the picture.
     std::atomic<bool> ledEffectsRun_{false};
 
+    KeyboardSettingsPage settingsPage_;
     UiControl* lightControlItem_ = nullptr;
     UiControl* macroControlItem_ = nullptr;
     UiControl* keySetControlItem_ = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/ControlName.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageLoop.h"
+#include "platform/Translator.h"
 #include "profiles/DataFolders.h"
 
 namespace omni {
@@ -80,6 +81,17 @@ void CQelvanorUSBDevice::SetLightingControl(bool on) {
     lightingControl_ = on;
     // Only the keyboard keeps its own effect paused while the host has the lighting.
     if (on && deviceType_ == kKeyboardCable) commandPort_.ResumeLighting();
+}
+
+bool CQelvanorUSBDevice::NotifyPages(const TNotifyUI& msg) {
+    for (DevicePage* page : pages_) {
+        if (IsUnder(msg.pSender, page->Root())) return page->Notify(msg);
+    }
+    return false;
+}
+
+std::string CQelvanorUSBDevice::LanguageText(const std::string& key) const {
+    return TextOf(context_.translator, key);
 }
 
 void CQelvanorUSBDevice::ReadPowerStatus() {

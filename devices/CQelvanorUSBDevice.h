@@ -12,6 +12,7 @@
 #include "device_link/CommandPort.h"
 #include "device_link/DeviceRecord.h"
 #include "devices/DeviceContext.h"
+#include "devices/DevicePage.h"
 #include "devices/DevicePages.h"
 #include "devices/ILightControlUI.h"
 #include "devices/LightState.h"
@@ -109,6 +110,14 @@ public:
 
     // Every device class has its live LightInfo at the same place.
     virtual LightInfo LightParameters() const { return lightParameters_.Load(); }
+
+    // --- Pages that own their controls. ---
+    // Offers a notification to the page whose subtree holds its sender; true
+    // when a page handled it.
+    bool NotifyPages(const TNotifyUI& msg);
+    const std::vector<DevicePage*>& Pages() const { return pages_; }
+    // Language keys to text (the key itself without a translator).
+    std::string LanguageText(const std::string& key) const;
 
     // --- What only some products can do. ---
     // The product's module for capability C (devices/capabilities), or null
@@ -280,6 +289,8 @@ protected:
     uint64_t streamedGeneration_ = ~uint64_t{0};
     uint64_t lastStreamMs_ = 0;
 
+    // Registers a page of the panel (owned by the subclass).
+    void AddPage(DevicePage* page) { pages_.push_back(page); }
     // Registers the module of a capability the product has.
     template <class C>
     void Provide(C* module) {
@@ -296,6 +307,7 @@ private:
 
     const ProductDescriptor& product_;
     std::vector<std::pair<omni::Capability, void*>> capabilities_;
+    std::vector<DevicePage*> pages_;
     uint16_t deviceType_ = 0;
     uint16_t linkKind_ = 0;
     std::string panelName_, profileBaseName_;

@@ -14,6 +14,7 @@ class DataFolders;
 class HidBackend;
 class MessageLoop;
 class MsgBoxHost;
+class Translator;
 class UiBuilder;
 class UiControl;
 
@@ -29,6 +30,8 @@ struct DeviceContext {
     MessageLoop* loop = nullptr;
     const DataFolders* folders = nullptr;
     MsgBoxHost* msgBox = nullptr;
+    // Language keys to text; without one, keys are shown as they are.
+    const Translator* translator = nullptr;
     std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam)> sendToMainWindow;
     std::function<std::unique_ptr<ILightControlUI>(UiControl& item)> makeLightPage;
     // How devices run their command sequences: the program on a worker thread

@@ -112,6 +112,10 @@ void CMainWnd::Notify(TNotifyUI& msg) {
         return;
     }
     if (!msg.pSender) return;
+    // A page that owns the control handles it; the route table sees the rest.
+    for (CQelvanorUSBDevice* device : devices_->AllDevices()) {
+        if (device->NotifyPages(msg)) return;
+    }
     const std::string name = msg.pSender->GetName();
     router_.Dispatch(msg.sType, {name, 0, msg.pSender, msg.wParam, msg.lParam});
 }

@@ -51,10 +51,6 @@ public:
     virtual bool RunProgram(const std::string& program, const std::string& arguments,
                             const std::string& folder) = 0;
 
-    // The interface text of a language key in the current language; the key
-    // itself when the language has no such text.
-    virtual std::string LanguageText(const std::string& key) const { return key; }
-
     // --- Windows the routes open. A host without one does nothing. ---
 
     // A modal file dialog owned by the window: `filter` names the files

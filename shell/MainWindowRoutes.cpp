@@ -12,6 +12,7 @@
 #include "lighting/LightPageActions.h"
 #include "platform/DebugOutput.h"
 #include "platform/MsgBox.h"
+#include "platform/Translator.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "shell/AppMessages.h"
 #include "shell/CMainWnd.h"
@@ -54,27 +55,6 @@ constexpr std::array kAssignmentEdits = {
     "keyset_mousewheel_delay_edit",   "keyset_mousewheel_speed_edit",
     "keyset_mousefire_interval_edit", "keyset_mousefire_num_edit",
     "keyset_macro_cycle_edit",
-};
-
-// The device's own settings controls, handled by the device itself.
-constexpr std::array kSettingSelections = {
-    "DPI_enable_check_",   "DPI_select_check_",           "polling_rate_option_",
-    "repeat_delay_check_", "mouse_device_seting_option_", "magic_option_",
-    "6533_eq_option_",
-};
-constexpr std::array kSettingSwitches = {
-    "pointer_precision_check",
-    "scrolls_page_check",
-    "winlockflag_option",
-    "wflag_option",
-    "6flag_option",
-    "magic_enable_option",
-    "6533_MicIn_option",
-    "6533_MicMoniter_option",
-};
-constexpr std::array kSettingSliders = {
-    "pointer_speed_slider", "scroll_speed_slider", "double_click_slider",
-    "repeat_rate_slider",   "6533_MicIn_slider",   "6533_MicMoniter_slider",
 };
 
 // Replaces the first "%d" of a language text by a number; the text is never
@@ -137,7 +117,7 @@ void CMainWnd::Message(const char* key) {
 }
 
 std::string CMainWnd::LanguageText(const std::string& key) {
-    return host_.LanguageText(key);
+    return TextOf(services_.device.translator, key);
 }
 
 void CMainWnd::ShowOpenFailure(int option, HidOpenError error) {
@@ -650,34 +630,6 @@ void CMainWnd::AddKeyAndMacroRoutes() {
 }
 
 void CMainWnd::AddDeviceSettingRoutes() {
-    // The device's own settings pages handle their controls themselves.
-    const auto notifyAs = [](const char* type) {
-        return [type](CQelvanorUSBDevice& device, const RouteHit& hit) {
-            if (!hit.sender) return;
-            TNotifyUI msg{type, hit.sender, hit.wParam, hit.lParam};
-            if (auto* parameters = device.Capability<DeviceParameters>())
-                parameters->OnOptionNotify(msg);
-        };
-    };
-    for (const char* prefix : kSettingSelections) {
-        AddDeviceRoute("selectchanged", NameRule::Indexed(prefix), notifyAs("selectchanged"));
-    }
-    for (const char* name : kSettingSwitches) {
-        AddDeviceRoute("selectchanged", NameRule::Exact(name), notifyAs("selectchanged"));
-    }
-    for (const char* name : kSettingSliders) {
-        AddDeviceRoute("valuechanged", NameRule::Exact(name), notifyAs("valuechanged"));
-    }
-    AddDeviceRoute("valuechanged", NameRule::Indexed("DPI_slider_"), notifyAs("valuechanged"));
-    AddDeviceRoute("valuechanged", NameRule::Indexed("6533_eq_hz_slider_"),
-                   notifyAs("valuechanged"));
-    AddDeviceRoute("movevaluechanged", NameRule::Indexed("DPI_slider_"),
-                   notifyAs("movevaluechanged"));
-    AddDeviceRoute("killfocus", NameRule::Indexed("DPI_edit_"), notifyAs("killfocus"));
-    AddDeviceRoute("click", NameRule::Exact("hs_EQ_btn_save"), notifyAs("click"));
-    AddDeviceRoute("click", NameRule::Exact("hs_EQ_btn_delete"), notifyAs("click"));
-    AddDeviceRoute("itemselect", NameRule::Exact("custom_eq_name_combo"), notifyAs("itemselect"));
-
     // The DPI stage colours are chosen in the palette window.
     AddDeviceRoute("click", NameRule::Indexed("DPI_color_option_"),
                    [this](CQelvanorUSBDevice& device, const RouteHit& hit) {

@@ -23,6 +23,8 @@
 #include "shell/ui/SleepWatcher.h"
 #include "shell/ui/UiStartup.h"
 #include "shell/ui/WindowMessage.h"
+#include "platform/Translator.h"
+#include "shell/ui/ResourceManager.h"
 #include "shell/ui/dialogs/InterfaceLanguage.h"
 #include "shell/ui/dialogs/MsgWndHost.h"
 #include "shell/ui/dialogs/PanelLayouts.h"
@@ -135,6 +137,9 @@ int RunApplication(QApplication& app) {
     services.device.folders = &folders;
     services.device.msgBox = &messageBoxes;
     services.device.deviceWork = DeviceWorker::Mode::Thread;
+    const FunctionTranslator translator(
+        [](const std::string& key) { return CResourceManager::GetInstance().GetText(key); });
+    services.device.translator = &translator;
     services.registry = &registry;
     services.builder = &window.Builder();
     LocalMessageServer server;

@@ -183,10 +183,6 @@ int MainWindow::ScreenHeight() const {
     return screen ? qRound(screen->geometry().height() * screen->devicePixelRatio()) : 0;
 }
 
-std::string MainWindow::LanguageText(const std::string& key) const {
-    return CResourceManager::GetInstance().GetText(key);
-}
-
 bool MainWindow::RunProgram(const std::string& program, const std::string& arguments,
                             const std::string& folder) {
     const QDir base(QCoreApplication::applicationDirPath());

@@ -92,7 +92,6 @@ public:
     void ApplyDpi(int dpi) override { dpi_ = dpi; }
     int Dpi() const { return dpi_; }
     void Quit() override { Close(0); }
-    std::string LanguageText(const std::string& key) const override;
     bool RunProgram(const std::string& program, const std::string& arguments,
                     const std::string& folder) override;
     std::string OpenFileDialog(const std::string& filter, const std::string& pattern) override;

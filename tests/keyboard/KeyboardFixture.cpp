@@ -15,7 +15,6 @@ void AddSettingsPage(FakeControl& page) {
     page.AddChild("repeat_rate_slider", "Slider")->SetMaxValue(100);
     page.AddChild("repeat_delay_time_label1", "Label");
     page.AddChild("repeat_input_richedit", "RichEdit");
-    page.AddChild("text_test", "Label")->SetVisible(false);
 }
 
 }  // namespace
@@ -36,7 +35,7 @@ KeyboardFixture::KeyboardFixture() : folders(OMNI_SOURCE_DATA_DIR, dir / "data",
     FakeControl* functions = panel.AddChild("device_function_switch", "TabLayout");
     for (int i = 0; i < 4; ++i)
         functions->AddChild("function_page_" + std::to_string(i), "Container");
-    AddSettingsPage(*functions->Child("function_page_3"));
+    AddSettingsPage(*functions->Child("function_page_3")->AddChild("keyboard_setting_page", "Container"));
     panel.AddChild("device_key_function_switch", "TabLayout");
 
     keyboard = std::make_unique<KeyboardUnderTest>(context);

@@ -20,7 +20,7 @@ protected:
     }
     void Send(const char* type, FakeControl* control) {
         TNotifyUI msg{type, control, 0, 0};
-        EXPECT_TRUE(keyboard->OnOptionNotify(msg)) << control->GetName();
+        EXPECT_TRUE(keyboard->NotifyPages(msg)) << control->GetName();
     }
     KeyboardSystemStages SavedStages() {
         CKeyboardProfiledata reread;
@@ -99,15 +99,15 @@ TEST_F(KeyboardOptions, AnOptionLosingItsSelectionChangesNothing) {
     Choose("polling_rate_option_3", false);  // the group's other half of a change
     EXPECT_EQ(SavedStages().PollingRate, 1);
     TNotifyUI other{"selectchanged", Control("DeviceProfileItem"), 0, 0};
-    EXPECT_FALSE(keyboard->OnOptionNotify(other));
+    EXPECT_FALSE(keyboard->NotifyPages(other));
 }
 
 TEST_F(KeyboardOptions, TheRepeatTestBoxIsEmptiedWithoutChangingSettings) {
     Control("repeat_input_richedit")->SetText("aaaa");
-    FakeControl reset("reset_repeat_btn", "Button");
+    FakeControl* reset = Control("keyboard_setting_page")->AddChild("reset_repeat_btn", "Button");
     Firmware().ClearRequests();
-    TNotifyUI click{"click", &reset, 0, 0};
-    EXPECT_TRUE(keyboard->OnOptionNotify(click));
+    TNotifyUI click{"click", reset, 0, 0};
+    EXPECT_TRUE(keyboard->NotifyPages(click));
     EXPECT_EQ(Control("repeat_input_richedit")->GetText(), "");
     EXPECT_TRUE(Requests(kCmdWriteParameters).empty());
 }

@@ -29,7 +29,6 @@ public:
         Provide<DeviceParameters>(this);
         if (Kind() == ProductKind::Keyboard) Provide<CustomColourPages>(this);
     }
-    bool OnOptionNotify(const TNotifyUI&) override { return false; }
     ~RecordingDevice() override { StopThreads(); }
 
     int ApplyProfile() override {

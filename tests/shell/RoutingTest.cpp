@@ -14,6 +14,7 @@
 #include "profiles/DataFolders.h"
 #include "profiles/JsonFile.h"
 #include "shell/AppMessages.h"
+#include "platform/Translator.h"
 #include "shell/CMainWnd.h"
 #include "sim/SimBackend.h"
 #include "tests/lighting/FakeLightPage.h"
@@ -32,7 +33,6 @@ struct RecordingWindow : MainWindowHost {
     std::map<std::string, int> calls;
     std::string chosenPath;  // what the file dialogs answer
     std::vector<std::string> filters;
-    std::function<std::string(const std::string&)> texts;  // the language; keys by default
 
     bool IsVisible() const override { return true; }
     bool IsMinimized() const override { return false; }
@@ -44,9 +44,6 @@ struct RecordingWindow : MainWindowHost {
     void Restore() override {}
     void Repaint() override {}
     bool HasTray() const override { return true; }
-    std::string LanguageText(const std::string& key) const override {
-        return texts ? texts(key) : key;
-    }
     void ShowTrayMenu() override {}
     void CloseChildWindows() override {}
     bool IsSettingsOpen() const override { return false; }
@@ -158,7 +155,11 @@ struct PanelBuilder : UiBuilder {
                 bar->AddChild(tab, "Option");
             }
             test::AddFakeLightPage(*panel);
-            panel->AddChild("repeat_input_richedit", "RichEdit")->SetText("typed");
+            FakeControl* settings = panel->AddChild("keyboard_setting_page", "Container");
+            settings->AddChild("repeat_input_richedit", "RichEdit")->SetText("typed");
+            settings->AddChild("winlockflag_option", "Option");
+            for (int i = 0; i < 4; ++i)
+                settings->AddChild("polling_rate_option_" + std::to_string(i), "Option");
         }
         return tree;
     }
@@ -174,6 +175,9 @@ struct RoutingFixture : ::testing::Test {
     PanelBuilder builder;
     FakeControl root{"root", "VerticalLayout"};
     RecordingWindow window;
+    // The language; keys by default.
+    std::function<std::string(const std::string&)> texts;
+    FunctionTranslator translator{[this](const std::string& key) { return texts ? texts(key) : key; }};
     ScriptedBoxes boxes;
     std::unique_ptr<CMainWnd> logic;
 
@@ -186,6 +190,7 @@ struct RoutingFixture : ::testing::Test {
         services.device.loop = &loop;
         services.device.folders = &folders;
         services.device.msgBox = &boxes;
+        services.device.translator = &translator;
         services.registry = &registry;
         services.builder = &builder;
         services.factory = [](int row,
@@ -241,7 +246,7 @@ struct RoutingFixture : ::testing::Test {
 };
 
 TEST_F(RoutingFixture, TheOpenNoticeNamesEveryDeviceThatCannotBeOpenedAndWhy) {
-    window.texts = [](const std::string& key) -> std::string {
+    texts = [](const std::string& key) -> std::string {
         if (key == "device_open_failed_text") return "%2 for %1";
         if (key == "kb_device_name_text") return "Keyboard %d%s";  // never a format
         if (key == "hard_mp_device_name_text") return "Pad";
@@ -356,10 +361,8 @@ TEST_F(RoutingFixture, WithoutACurrentDeviceEveryDeviceRouteDoesNothing) {
         {"itemselect", "keyset_macro_over_combo"},
         {"selectchanged", "deng_Op_tab"},
         {"selectchanged", "deng_FXL_check"},
-        {"selectchanged", "polling_rate_option_1"},
         {"valuechanged", "deng_light_slider"},
         {"killfocus", "deng_edit_R"},
-        {"killfocus", "DPI_edit_0"},
         {"colorchanged", "deng_Color_Pallet"},
         {"click_select_end", "device_key_light"},
         {"menucommand", "left_click"},
@@ -411,7 +414,7 @@ TEST_F(RoutingFixture, TheProfileSwitchHappens400MsAfterTheLastChoiceAndReachesT
 TEST_F(RoutingFixture, StoringKeysAndMacrosReportsAFailureOrTheEventsTooMany) {
     TestKeyboard& keyboard = ConnectKeyboard();
     // The language's format is used as text, never as a format of its own.
-    window.texts = [](const std::string& key) {
+    texts = [](const std::string& key) {
         return key == "message_text_16" ? std::string("%s: %d events too many") : key;
     };
     struct Case {
@@ -560,14 +563,21 @@ TEST_F(RoutingFixture, MenuItemsHookMessagesAndPageTabsReachTheCurrentDevice) {
     EXPECT_EQ(InPanel(keyboard, "repeat_input_richedit")->GetText(), "");
 }
 
+// The settings page owns its controls: no route lists them, yet they reach
+// the keyboard; the same names outside the page reach nothing.
 TEST_F(RoutingFixture, TheDevicesOwnSettingsControlsReachTheDevice) {
-    ConnectKeyboard();
-    FakeControl winLock("winlockflag_option", "Option");
-    winLock.SetSelected(true);
-    Send("selectchanged", "winlockflag_option", &winLock);
-    FakeControl rate("polling_rate_option_2", "Option");
-    rate.SetSelected(true);
-    Send("selectchanged", "polling_rate_option_2", &rate);
+    TestKeyboard& keyboard = ConnectKeyboard();
+    FakeControl loose("polling_rate_option_1", "Option");
+    loose.SetSelected(true);
+    Send("selectchanged", "polling_rate_option_1", &loose);
+    EXPECT_EQ(logic->Route("selectchanged", {"polling_rate_option_1", 0, &loose, 0, 0}), 0);
+
+    FakeControl* winLock = InPanel(keyboard, "winlockflag_option");
+    winLock->SetSelected(true);
+    Send("selectchanged", "winlockflag_option", winLock);
+    FakeControl* rate = InPanel(keyboard, "polling_rate_option_2");
+    rate->SetSelected(true);
+    Send("selectchanged", "polling_rate_option_2", rate);
     EXPECT_EQ(sim.Keyboard().Settings().winLock, 1);
     EXPECT_EQ(sim.Keyboard().Settings().pollingRate, 2);
 }

@@ -6,8 +6,11 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
+#include <string_view>
 
 #include "device_link/DiscoveryThread.h"
+#include "devices/KeyboardSettingsPage.h"
 #include "devices/DeviceFactory.h"
 #include "devices/DeviceManager.h"
 #include "platform/Clock.h"
@@ -235,6 +238,31 @@ TEST_F(PanelWorldTest, DevicesBindTheirPanelsAndThePanelsFitThePageArea) {
                                   QString(menuOpen ? "panel_menu_" : "panel_") + c.rootClass);
         }
         menu->SetVisible(false);
+    }
+}
+
+// A page binds its controls by name under its root: every name it lists must
+// be in its skin layout there, or the control silently does nothing.
+TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
+    struct PageCase {
+        const char* layout;
+        const char* root;
+        std::span<const std::string_view> names;
+    };
+    const PageCase pages[] = {
+        {"XML\\DeviceXml\\keyboarddevice.xml", "keyboard_setting_page",
+         KeyboardSettingsPage::kControlNames},
+    };
+    for (const PageCase& c : pages) {
+        std::unique_ptr<QWidget> built(CDialogBuilder::Create(c.layout, &tags_));
+        ASSERT_TRUE(built) << c.layout;
+        UiControl* root = QtControl::Of(built.get())->FindSubControl(c.root);
+        ASSERT_NE(root, nullptr) << c.root;
+        for (std::string_view name : c.names) {
+            // A numbered name is checked by its first member.
+            const std::string shown = std::string(name) + (name.back() == '_' ? "0" : "");
+            EXPECT_NE(root->FindSubControl(shown), nullptr) << c.root << " lacks " << shown;
+        }
     }
 }
 
