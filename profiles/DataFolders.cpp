@@ -3,12 +3,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/UserFolders.h"
 #include "profiles/JsonFile.h"
 
-#ifndef _WIN32
-#include <pwd.h>
-#include <unistd.h>
-#endif
 
 namespace omni {
 namespace {
@@ -30,15 +27,6 @@ fs::path Created(const fs::path& folder) {
     return folder;
 }
 
-fs::path HomeFolder(fs::path home) {
-#ifndef _WIN32
-    if (home.empty()) {
-        if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) home = user->pw_dir;
-    }
-#endif
-    return home;
-}
-
 }  // namespace
 
 DataFolders::DataFolders(fs::path programFolder, fs::path dataHome, fs::path tempFolder,
@@ -54,16 +42,8 @@ DataFolders::DataFolders(fs::path programFolder, fs::path dataHome, fs::path tem
 
 DataFolders DataFolders::FromEnvironment(const fs::path& programFolder,
                                          const EnvironmentReader& getEnv) {
-    const auto env = [&](const char* name) -> fs::path {
-        const char* value = getEnv ? getEnv(name) : std::getenv(name);
-        return value ? fs::path(value) : fs::path();
-    };
-    fs::path dataHome = env("XDG_DATA_HOME");
-    if (!dataHome.is_absolute()) dataHome = HomeFolder(env("HOME")) / ".local" / "share";
-    std::error_code ec;
-    fs::path temp = fs::temp_directory_path(ec);
-    if (ec) temp = "/tmp";
-    return DataFolders(programFolder, dataHome, temp);
+    const UserFolders user = UserFolders::FromEnvironment(getEnv);
+    return DataFolders(programFolder, user.data, user.temp);
 }
 
 fs::path DataFolders::GetDefaultDataFolder() const {

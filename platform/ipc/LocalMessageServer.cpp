@@ -1,5 +1,7 @@
 #include "platform/ipc/LocalMessageServer.h"
 
+#include "platform/UserFolders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -276,21 +278,10 @@ void LocalMessageClient::Close() {
 }
 
 std::filesystem::path DefaultSocketPath(const std::string& productId) {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        return std::filesystem::path(runtime) / (productId + ".sock");
-    }
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / (productId + "-" + std::to_string(::geteuid()));
-    std::error_code ec;
-    std::filesystem::create_directory(folder, ec);
-    struct stat info {};
-    // A folder of that name made by someone else is not ours to use.
-    if (::lstat(folder.c_str(), &info) != 0 || info.st_uid != ::geteuid() ||
-        !S_ISDIR(info.st_mode)) {
-        return std::filesystem::path();
-    }
-    ::chmod(folder.c_str(), 0700);
-    return folder / "socket";
+    const UserFolders folders = UserFolders::FromEnvironment();
+    if (!folders.runtime.empty()) return folders.runtime / (productId + ".sock");
+    const std::filesystem::path folder = folders.PrivateRuntimeFolder(productId);
+    return folder.empty() ? folder : folder / "socket";
 }
 
 }  // namespace omni

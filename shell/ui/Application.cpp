@@ -28,7 +28,7 @@
 #include "shell/ui/dialogs/InterfaceLanguage.h"
 #include "shell/ui/dialogs/MsgWndHost.h"
 #include "shell/ui/dialogs/PanelLayouts.h"
-#include "shell/ui/dialogs/SettingsFile.h"
+#include "profiles/SettingsFile.h"
 #include "sim/SimSession.h"
 
 namespace omni {

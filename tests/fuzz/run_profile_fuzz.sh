@@ -19,7 +19,7 @@ if [ -z "$cxx" ]; then echo "clang++ not found: profile fuzzing skipped"; exit 7
 
 mkdir -p "$work/corpus"
 work=$(cd "$work" && pwd)
-sources=("$root"/profiles/*.cpp "$root/platform/DebugOutput.cpp" "$root/platform/ControlName.cpp"
+sources=("$root"/profiles/*.cpp "$root/platform/DebugOutput.cpp" "$root/platform/ControlName.cpp" "$root/platform/UserFolders.cpp"
          "$root/tests/support/FakeControl.cpp" "$root/tests/fuzz/ProfileFuzzer.cpp")
 binary=$work/profile_fuzzer
 if [ ! -x "$binary" ] || [ -n "$(find "${sources[@]}" "$root/profiles" "$root/platform" \

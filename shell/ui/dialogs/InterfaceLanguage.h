@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/ui/dialogs/LanguageList.h"
-#include "shell/ui/dialogs/SettingsFile.h"
+#include "profiles/SettingsFile.h"
 
 namespace omni {
 

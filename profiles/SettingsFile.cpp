@@ -1,25 +1,16 @@
-#include "shell/ui/dialogs/SettingsFile.h"
+#include "profiles/SettingsFile.h"
 
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/UserFolders.h"
 #include "profiles/JsonFile.h"
 
 namespace omni {
 
 SettingsFile SettingsFile::FromEnvironment(const EnvironmentReader& getEnv) {
-    auto env = [&](const char* name) -> const char* {
-        return getEnv ? getEnv(name) : std::getenv(name);
-    };
-    std::filesystem::path config;
-    if (const char* xdg = env("XDG_CONFIG_HOME"); xdg && std::filesystem::path(xdg).is_absolute()) {
-        config = xdg;
-    } else if (const char* home = env("HOME"); home && *home) {
-        config = std::filesystem::path(home) / ".config";
-    } else {
-        config = std::filesystem::temp_directory_path();
-    }
-    return SettingsFile(config / "Omnivar512" / "settings.json");
+    return SettingsFile(UserFolders::FromEnvironment(getEnv).config / "Omnivar512" /
+                        "settings.json");
 }
 
 bool SettingsFile::IsReadable() const {

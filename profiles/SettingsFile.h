@@ -20,7 +20,7 @@ class SettingsFile {
 public:
     explicit SettingsFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-    // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
+    // In the user's config folder as UserFolders resolves it.
     using EnvironmentReader = std::function<const char*(const char*)>;
     static SettingsFile FromEnvironment(const EnvironmentReader& getEnv = {});
 
