@@ -40,7 +40,7 @@ sample() {  # simulate, panel -> "cpu% wakeups/s rssMB"
     OMNIVAR512_SHOW_PANEL="$panel" OMNIVAR512_DEBUG_LOG="$world/debug.log" \
     "$program" >/dev/null 2>&1 &
   local pid=$!
-  sleep 4  # start-up, first scan, connections, the panel shown
+  sleep 5  # start-up, first scan, connections, the panel shown
   local t0 s0 t1 s1 rss
   t0=$(awk '{print $14+$15}' /proc/$pid/stat); s0=$(switches $pid)
   sleep "$seconds"

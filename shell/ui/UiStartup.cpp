@@ -102,14 +102,24 @@ void ShowAskedPanel(QPointer<QWidget> window, const QString& panel, int triesLef
                     const std::function<void()>& done) {
     if (!window) return;
     if (panel.isEmpty()) return done();
-    if (panel == QLatin1String("hidden")) {
-        if (QAbstractButton* close = ButtonNamed(QtControl::Of(window), "closebtn")) close->click();
-        window->hide();
-        return done();
-    }
-    if (QAbstractButton* tab = TabButton(window, panel)) {
-        tab->click();
-        return done();
+    const bool hide = panel == QLatin1String("hidden");
+    if (QAbstractButton* tab = TabButton(window, hide ? QStringLiteral("keyboard") : panel)) {
+        if (!hide) {
+            tab->click();
+            DebugOutput::Writef("shown as asked: %s", panel.toUtf8().constData());
+            return done();
+        }
+        // The window brings itself to the front once the first search for
+        // devices is over, a moment after the tabs come: close it after that.
+        QTimer::singleShot(1500, qApp, [window, done] {
+            if (!window) return;
+            if (QAbstractButton* close = ButtonNamed(QtControl::Of(window), "closebtn"))
+                close->click();
+            window->hide();
+            DebugOutput::Write("shown as asked: hidden");
+            done();
+        });
+        return;
     }
     if (triesLeft == 0) {
         DebugOutput::Writef("no device tab \"%s\" to show", panel.toUtf8().constData());

@@ -23,9 +23,9 @@ bool LoadSkin(const QString& skinFolder);
 // benchmarks:
 // - OMNIVAR512_SHOW_PANEL names a device tab by its user data ("keyboard",
 //   "mouse", "MousePad", "HD"): once that tab is there (within 10 s), its
-//   button is clicked as a user would; "hidden" clicks the close button and
-//   then unmaps the window as a notification area would (without a window
-//   manager, minimising leaves it on screen).
+//   button is clicked as a user would; "hidden" waits for the keyboard's tab,
+//   clicks the close button and then unmaps the window as a notification
+//   area would (without a window manager, minimising leaves it on screen).
 // - OMNIVAR512_SCREENSHOT names a file: a grab of the window is saved there
 //   about a second after the panel was shown (or after start) and the program
 //   ends (exit code 1 and a debug line when the file cannot be written).
