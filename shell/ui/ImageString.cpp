@@ -120,7 +120,6 @@ struct DrawnPicture {
         QSizeF size;
         qreal dpr = 1;
         QImage image;
-        QImage tinted;  // the image in a light's colour, drawn again per colour
     };
     ImageString image;
     std::shared_ptr<Picture> picture;
@@ -178,34 +177,8 @@ DrawnPicture::AtSize& Drawn(const DrawnPicture& parsed, const QSizeF& size, qrea
         parsed.drawn.clear();
     }
     DrawnBytes() += static_cast<size_t>(image.sizeInBytes());
-    parsed.drawn.push_back({size, dpr, image, {}});
+    parsed.drawn.push_back({size, dpr, image});
     return parsed.drawn.back();
-}
-
-// The picture's shape in one colour: each pixel keeps its coverage and takes
-// the colour. Done by hand into the size's own buffer, because a key's light
-// changes colour on every frame of an animation.
-const QImage& Tinted(DrawnPicture::AtSize& at, uint32_t rgb) {
-    const QImage& shape = at.image;
-    QImage& tinted = at.tinted;
-    if (tinted.size() != shape.size()) {
-        tinted = QImage(shape.size(), QImage::Format_ARGB32_Premultiplied);
-        tinted.setDevicePixelRatio(shape.devicePixelRatio());
-    }
-    // All four channels of the opaque colour scaled by the coverage at once.
-    const uint64_t colour = 0xFF000000u | (rgb & 0xFFFFFFu);
-    const uint64_t spread = (colour | (colour << 24)) & 0x00FF00FF00FF00FFull;
-    for (int y = 0; y < shape.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(tinted.scanLine(y));
-        for (int x = 0; x < shape.width(); ++x) {
-            uint64_t t = spread * qAlpha(in[x]);
-            t = (t + ((t >> 8) & 0x00FF00FF00FF00FFull) + 0x0080008000800080ull) >> 8;
-            t &= 0x00FF00FF00FF00FFull;
-            out[x] = static_cast<QRgb>(t | (t >> 24));
-        }
-    }
-    return tinted;
 }
 
 }  // namespace
@@ -268,8 +241,7 @@ void ClearImageCache() {
     DrawnBytes() = 0;
 }
 
-bool DrawImageString(QPainter& painter, const QRect& control, const QString& imageString,
-                     const ImageLight* light) {
+bool DrawImageString(QPainter& painter, const QRect& control, const QString& imageString) {
     const DrawnPicture* parsed = Parsed(imageString);
     if (!parsed) return false;
     const ImageString& image = parsed->image;
@@ -280,13 +252,8 @@ bool DrawImageString(QPainter& painter, const QRect& control, const QString& ima
     const qreal dpr = painter.device()->devicePixelRatioF();
     DrawnPicture::AtSize& drawn = Drawn(*parsed, target.size(), dpr);
     const QImage* source = &drawn.image;
-    qreal opacity = image.fade / 255.0;
-    if (light) {
-        source = &Tinted(drawn, light->rgb);
-        opacity *= qBound(0, light->level, 255) / 255.0;
-    }
     const qreal opacityBefore = painter.opacity();
-    painter.setOpacity(opacityBefore * opacity);
+    painter.setOpacity(opacityBefore * image.fade / 255.0);
     // The finished image has the target's size, so it is blitted 1:1 at whole
     // pixels (anything else takes Qt's scaling path), and only where the
     // repaint exposes it.

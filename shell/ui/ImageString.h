@@ -30,17 +30,9 @@ struct ImageString {
     bool IsEmpty() const { return file.isEmpty(); }
 };
 
-// How a key's LED shows through an image: the picture's shape tinted with
-// the colour (0xRRGGBB) at level / 255 opacity.
-struct ImageLight {
-    uint32_t rgb = 0;
-    int level = 255;
-};
-
 // Draws an image string into a control's rectangle. False when the string
 // is empty or its picture cannot be read (nothing is drawn then).
-bool DrawImageString(QPainter& painter, const QRect& control, const QString& imageString,
-                     const ImageLight* light = nullptr);
+bool DrawImageString(QPainter& painter, const QRect& control, const QString& imageString);
 
 // Size of a picture of the skin in pixels (an SVG's own size); empty when
 // the picture cannot be read.

@@ -24,6 +24,7 @@ namespace omni::SkinTree {
 namespace {
 
 constexpr const char* kHelperProperty = "_omni_helper";
+constexpr const char* kLookThroughProperty = "_omni_look_through";
 
 // Widget kinds, most specific first, and the skin class each stands for.
 struct KindRow {
@@ -87,6 +88,11 @@ void MarkHelper(QWidget* w) {
     w->setProperty(kHelperProperty, true);
 }
 
+void MarkLookThrough(QWidget* w) {
+    MarkHelper(w);
+    w->setProperty(kLookThroughProperty, true);
+}
+
 QString ClassOf(const QWidget* w) {
     if (const QVariant cls = w->property("skinclass"); cls.isValid()) return cls.toString();
     for (const KindRow& row : kKinds) {
@@ -123,8 +129,12 @@ QList<QWidget*> Children(const QWidget* w) {
     if (w->layout()) CollectLayout(w->layout(), out);
     for (QObject* child : w->children()) {
         auto* cw = qobject_cast<QWidget*>(child);
-        if (!cw || cw->isWindow() || IsHelper(cw) || out.contains(cw)) continue;
-        out.append(cw);
+        if (!cw || cw->isWindow() || out.contains(cw)) continue;
+        if (cw->property(kLookThroughProperty).toBool()) {
+            out.append(Children(cw));
+        } else if (!IsHelper(cw)) {
+            out.append(cw);
+        }
     }
     return out;
 }

@@ -39,6 +39,10 @@ bool IsHelper(const QWidget* widget);
 // Marks a widget as a helper (for widgets that controls make internally).
 void MarkHelper(QWidget* widget);
 
+// Marks a helper whose children the skin sees as its parent's own (a device
+// picture keeps its keys on such a surface).
+void MarkLookThrough(QWidget* helper);
+
 }  // namespace SkinTree
 
 }  // namespace omni

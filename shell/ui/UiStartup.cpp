@@ -1,5 +1,6 @@
 #include "shell/ui/UiStartup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 #include "platform/DebugOutput.h"
+#include "shell/ui/QtControl.h"
 #include "shell/ui/ResourceManager.h"
 #include "shell/ui/controls/CustomControls.h"
 
@@ -75,14 +79,68 @@ bool LoadSkin(const QString& skinFolder) {
     return ok;
 }
 
+namespace {
+
+QAbstractButton* ButtonNamed(UiControl* within, const char* name) {
+    UiControl* control = within ? within->FindSubControl(name) : nullptr;
+    return qobject_cast<QAbstractButton*>(QtControl::WidgetOf(control));
+}
+
+// The button of the device tab whose user data is `tab`, once it shows.
+QAbstractButton* TabButton(QWidget* window, const QString& tab) {
+    UiControl* row = QtControl::Of(window)->FindSubControl("device_select_layout");
+    for (int i = 0; row && i < row->GetCount(); ++i) {
+        UiControl* item = row->GetItemAt(i);
+        if (item->IsVisible() && QString::fromStdString(item->GetUserData()) == tab)
+            return ButtonNamed(item, "device_select");
+    }
+    return nullptr;
+}
+
+// Shows what was asked, then calls done (at once when nothing was asked).
+void ShowAskedPanel(QPointer<QWidget> window, const QString& panel, int triesLeft,
+                    const std::function<void()>& done) {
+    if (!window) return;
+    if (panel.isEmpty()) return done();
+    const bool hide = panel == QLatin1String("hidden");
+    if (QAbstractButton* tab = TabButton(window, hide ? QStringLiteral("keyboard") : panel)) {
+        if (!hide) {
+            tab->click();
+            DebugOutput::Writef("shown as asked: %s", panel.toUtf8().constData());
+            return done();
+        }
+        // The window brings itself to the front once the first search for
+        // devices is over, a moment after the tabs come: close it after that.
+        QTimer::singleShot(1500, qApp, [window, done] {
+            if (!window) return;
+            if (QAbstractButton* close = ButtonNamed(QtControl::Of(window), "closebtn"))
+                close->click();
+            window->hide();
+            DebugOutput::Write("shown as asked: hidden");
+            done();
+        });
+        return;
+    }
+    if (triesLeft == 0) {
+        DebugOutput::Writef("no device tab \"%s\" to show", panel.toUtf8().constData());
+        return done();
+    }
+    QTimer::singleShot(100, qApp, [=] { ShowAskedPanel(window, panel, triesLeft - 1, done); });
+}
+
+}  // namespace
+
 void ScheduleScreenshotIfAsked(QWidget* window) {
     const QString path = qEnvironmentVariable("OMNIVAR512_SCREENSHOT");
-    if (path.isEmpty()) return;
     QPointer<QWidget> target(window);
-    QTimer::singleShot(1000, qApp, [target, path] {
-        const bool saved = target && target->grab().save(path, "PNG");
-        if (!saved) DebugOutput::Writef("screenshot not written: %s", path.toUtf8().constData());
-        QCoreApplication::exit(saved ? 0 : 1);
+    ShowAskedPanel(target, qEnvironmentVariable("OMNIVAR512_SHOW_PANEL"), 100, [target, path] {
+        if (path.isEmpty()) return;
+        QTimer::singleShot(1000, qApp, [target, path] {
+            const bool saved = target && target->grab().save(path, "PNG");
+            if (!saved)
+                DebugOutput::Writef("screenshot not written: %s", path.toUtf8().constData());
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
     });
 }
 

@@ -19,9 +19,16 @@ QString SkinFolderBesideProgram();
 // the resource list) when "res.xml" cannot be read; the rest still happens.
 bool LoadSkin(const QString& skinFolder);
 
-// When OMNIVAR512_SCREENSHOT names a file, saves a grab of the window there
-// about a second from now and ends the program (exit code 1 and a debug
-// line when the file cannot be written).
+// What a person would look at, asked by the environment, for screenshots and
+// benchmarks:
+// - OMNIVAR512_SHOW_PANEL names a device tab by its user data ("keyboard",
+//   "mouse", "MousePad", "HD"): once that tab is there (within 10 s), its
+//   button is clicked as a user would; "hidden" waits for the keyboard's tab,
+//   clicks the close button and then unmaps the window as a notification
+//   area would (without a window manager, minimising leaves it on screen).
+// - OMNIVAR512_SCREENSHOT names a file: a grab of the window is saved there
+//   about a second after the panel was shown (or after start) and the program
+//   ends (exit code 1 and a debug line when the file cannot be written).
 void ScheduleScreenshotIfAsked(QWidget* window);
 
 }  // namespace omni

@@ -27,28 +27,6 @@ void CDeviceKeyButtonUI::SetKeySetHidden(bool hidden) {
     update();
 }
 
-void CDeviceKeyButtonUI::PaintLight(QPainter& p) {
-    if (!lightOn_) return;
-    const ImageLight light{lightColour_, lightLevel_};
-    if (!DrawImageString(p, rect(), lightImage_, &light)) {
-        // No picture of the key's shape: a rounded glow that fills the key.
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor colour = QColor::fromRgb(lightColour_);
-        const qreal strength = qBound(0, lightLevel_, 255) / 255.0;
-        const QRectF r = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
-        QRadialGradient glow(r.center(), qMax(r.width(), r.height()) * 0.75);
-        colour.setAlphaF(0.95 * strength);
-        glow.setColorAt(0.0, colour);
-        colour.setAlphaF(0.55 * strength);
-        glow.setColorAt(1.0, colour);
-        p.setPen(Qt::NoPen);
-        p.setBrush(glow);
-        p.drawRoundedRect(r, 4, 4);
-        p.restore();
-    }
-}
-
 void CDeviceKeyButtonUI::PaintKeySetMark(QPainter& p) {
     if (keySetHidden_ || DrawImageString(p, rect(), property("keysetimage").toString())) return;
     p.save();
@@ -60,17 +38,13 @@ void CDeviceKeyButtonUI::PaintKeySetMark(QPainter& p) {
     p.restore();
 }
 
-void CDeviceKeyButtonUI::PaintOverStatus(QPainter& p) {
-    PaintLight(p);
-    PaintKeySetMark(p);
-}
-
 bool CDeviceKeyButtonUI::event(QEvent* e) {
     switch (e->type()) {
         case QEvent::DynamicPropertyChange:
         case QEvent::StyleChange:
         case QEvent::FontChange:
         case QEvent::PaletteChange:
+        case QEvent::ParentChange:
             ++generation_;
             break;
         default:
@@ -80,7 +54,6 @@ bool CDeviceKeyButtonUI::event(QEvent* e) {
 }
 
 void CDeviceKeyButtonUI::RenderLayers() {
-    lightImage_ = property("lightimage").toString();
     const qreal dpr = devicePixelRatioF();
     QStyleOptionButton opt;
     initStyleOption(&opt);
@@ -99,16 +72,75 @@ void CDeviceKeyButtonUI::RenderLayers() {
         DrawImageString(p, SkinPaint::ImageArea(this), SkinPaint::StatusImage(this));
     }
     over_ = blank();
-    {
+    const bool label = !opt.text.isEmpty() || !opt.icon.isNull();
+    overBlank_ = keySetHidden_ && !label && property("foreimage").toString().isEmpty() &&
+                 property("hotforeimage").toString().isEmpty();
+    if (!overBlank_) {
         QStylePainter p(&over_, this);
         p.setFont(font());
         PaintKeySetMark(p);
-        if (!opt.text.isEmpty() || !opt.icon.isNull()) {
+        if (label) {
             opt.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
             p.drawControl(QStyle::CE_PushButtonLabel, opt);
         }
         SkinPaint::Foreground(p, this);
     }
+    RenderLightShape(dpr);
+}
+
+void CDeviceKeyButtonUI::RenderLightShape(qreal dpr) {
+    lightShape_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    lightShape_.setDevicePixelRatio(dpr);
+    lightShape_.fill(Qt::transparent);
+    litLook_ = 0;  // put in the lights again
+    QPainter p(&lightShape_);
+    if (DrawImageString(p, rect(), property("lightimage").toString())) return;
+    // No picture of the key's shape: a rounded glow that fills the key.
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+    QRadialGradient glow(r.center(), qMax(r.width(), r.height()) * 0.75);
+    glow.setColorAt(0.0, QColor(255, 255, 255, 242));
+    glow.setColorAt(1.0, QColor(255, 255, 255, 140));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawRoundedRect(r, 4, 4);
+}
+
+void KeyLights::Fit(QSize size, qreal dpr) {
+    const QSize pixels = size * dpr;
+    if (image_.size() == pixels && image_.devicePixelRatio() == dpr) return;
+    painter_.reset();
+    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(dpr);
+    ++generation_;
+}
+
+QPainter& KeyLights::Painter() {
+    if (!painter_) painter_ = std::make_unique<QPainter>(&image_);
+    return *painter_;
+}
+
+// The light's shape in its colour: the shape copied to the key's place, then
+// the colour (with the level as its alpha) kept only where the shape covers,
+// by composition.
+void CDeviceKeyButtonUI::PaintLight(QPainter& p, QPoint at, KeyLights& lights) {
+    const int level = qBound(0, lightLevel_, 255);
+    const uint32_t look = uint32_t(level) << 24 | lightColour_;
+    const QRect place(at, size());
+    if (look != litLook_ || lights.Generation() != litGeneration_ || at != litAt_) {
+        litLook_ = look;
+        litGeneration_ = lights.Generation();
+        litAt_ = at;
+        QPainter& tint = lights.Painter();
+        tint.setCompositionMode(QPainter::CompositionMode_Source);
+        tint.drawImage(at, lightShape_);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QColor colour = QColor::fromRgb(lightColour_);
+        colour.setAlpha(level);
+        tint.fillRect(place, colour);
+    }
+    const qreal dpr = lights.Image().devicePixelRatio();
+    p.drawImage(place, lights.Image(), QRectF(QPointF(at) * dpr, QSizeF(size()) * dpr));
 }
 
 CDeviceKeyButtonUI::LayerState CDeviceKeyButtonUI::CurrentLayerState() const {
@@ -117,16 +149,22 @@ CDeviceKeyButtonUI::LayerState CDeviceKeyButtonUI::CurrentLayerState() const {
     return {size(), devicePixelRatioF(), flags, generation_, text()};
 }
 
-void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
+void CDeviceKeyButtonUI::PaintKey(QPainter& p, QPoint at, KeyLights& lights) {
     LayerState state = CurrentLayerState();
     if (!(state == layersFor_)) {
         RenderLayers();
         layersFor_ = std::move(state);
     }
+    p.drawImage(at, under_);
+    if (lightOn_ && lightLevel_ > 0) PaintLight(p, at, lights);
+    if (!overBlank_) p.drawImage(at, over_);
+}
+
+void CDeviceKeyButtonUI::paintEvent(QPaintEvent*) {
+    ownLights_.Fit(size(), devicePixelRatioF());
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), under_);
-    PaintLight(p);
-    p.drawImage(QPoint(0, 0), over_);
+    PaintKey(p, QPoint(0, 0), ownLights_);
+    ownLights_.EndPass();
 }
 
 void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,19 +1,45 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include "shell/ui/SkinButton.h"
 
 namespace omni {
 
+// Where the keys of a picture put their lights in the picture's colours: one
+// image with a place for each key, and one painter for a whole paint pass
+// (beginning a painter costs more than tinting a key).
+class KeyLights {
+public:
+    // Makes the image cover `size` at `dpr`; a new image forgets every light.
+    void Fit(QSize size, qreal dpr);
+    const QImage& Image() const { return image_; }
+    uint64_t Generation() const { return generation_; }
+    QPainter& Painter();
+    void EndPass() { painter_.reset(); }
+
+private:
+    QImage image_;
+    std::unique_ptr<QPainter> painter_;
+    uint64_t generation_ = 0;
+};
+
 // A key or LED of a device picture ("DeviceKeyButton"): its status image,
 // then, while the LED is on, "lightimage" tinted with the LED's colour and
 // level (a soft glow of the key's shape when there is no such image), then,
 // unless hidden, the key-assignment mark "keysetimage" (a small accent dot
 // when there is none).
+//
+// On a device picture (CSelectPanelUI) the key stays a widget for everything
+// but painting: it is found by name, takes the pointer and the focus, says
+// "click" and "dbclick", and its update() repaints its place on the picture,
+// which paints every key in its own paint pass with PaintKey(). A key on its
+// own paints itself the same way.
 //
 // Contract: SetLight() stores the LED state without repainting (the frame
 // pump repaints the panel). SetKeySetHidden() repaints only when the value
@@ -36,20 +62,22 @@ public:
     void SetKeySetHidden(bool hidden);
     bool KeySetHidden() const { return keySetHidden_; }
 
+    // Draws the key with its top left corner at `at` of the painter: its
+    // look under the light, the light, its look over the light. Each is a
+    // 1:1 blit of an image kept per state; the light in its colour is kept
+    // at the same place of `lights`, made again only when it changed.
+    void PaintKey(QPainter& painter, QPoint at, KeyLights& lights);
+
 protected:
-    void PaintOverStatus(QPainter& painter) override;
-    bool HasOverlay() const override { return true; }
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    // The key's look under and over its light is drawn once per state and
-    // kept: an animated keyboard repaints every key many times a second, and
-    // only the light changes between those repaints.
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* e) override;
 
 private:
-    void PaintLight(QPainter& painter);
     void PaintKeySetMark(QPainter& painter);
     void RenderLayers();
+    void RenderLightShape(qreal dpr);
+    void PaintLight(QPainter& painter, QPoint at, KeyLights& lights);
 
     // What the layers depend on; they are drawn again when it changes.
     struct LayerState {
@@ -62,10 +90,15 @@ private:
     };
     LayerState CurrentLayerState() const;
 
-    QImage under_;  // bevel, background and status image
-    QImage over_;   // assignment mark, label and fore image
+    QImage under_;       // bevel, background and status image
+    QImage over_;        // assignment mark, label and fore image
+    bool overBlank_ = true;
+    QImage lightShape_;  // the light's shape in white, its coverage as alpha
+    uint32_t litLook_ = 0;  // level << 24 | colour last put in the lights
+    uint64_t litGeneration_ = 0;
+    QPoint litAt_;
+    KeyLights ownLights_;  // when the key paints itself
     LayerState layersFor_;
-    QString lightImage_;  // read with the layers
     int generation_ = 0;
     uint32_t lightColour_ = 255;
     int lightLevel_ = 200;

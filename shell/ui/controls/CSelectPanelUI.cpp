@@ -1,16 +1,101 @@
 #include "shell/ui/controls/CSelectPanelUI.h"
 
+#include <QGraphicsEffect>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QRubberBand>
 
 #include "shell/ui/ControlNotifier.h"
 #include "shell/ui/QtControl.h"
 #include "shell/ui/SkinTree.h"
+#include "shell/ui/controls/CDeviceKeyButtonUI.h"
 
 namespace omni {
 
-CSelectPanelUI::CSelectPanelUI(QWidget* parent) : SkinContainer(parent) {
+namespace {
+
+// Draws nothing where Qt would paint the surface and the keys on it: the
+// picture has painted them already.
+class PaintedByPicture final : public QGraphicsEffect {
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+protected:
+    void draw(QPainter*) override {}
+};
+
+}  // namespace
+
+CSelectPanelUI::CSelectPanelUI(QWidget* parent)
+    : SkinContainer(parent), surface_(new QWidget(this)) {
     setProperty("skinclass", QStringLiteral("SelectPanel"));
+    surface_->setObjectName(QStringLiteral("qt_picture_keys"));
+    SkinTree::MarkLookThrough(surface_);
+    surface_->setGraphicsEffect(new PaintedByPicture(surface_));
+    surface_->setGeometry(rect());
+}
+
+QList<CDeviceKeyButtonUI*> CSelectPanelUI::Keys() const {
+    QList<CDeviceKeyButtonUI*> keys;
+    for (const QWidget* holder : {static_cast<const QWidget*>(surface_),
+                                  static_cast<const QWidget*>(this)}) {
+        for (QObject* child : holder->children()) {
+            if (auto* key = qobject_cast<CDeviceKeyButtonUI*>(child)) keys.append(key);
+        }
+    }
+    return keys;
+}
+
+void CSelectPanelUI::AdoptKeys() {
+    adoptQueued_ = false;
+    const QObjectList before = children();  // moving a key changes children()
+    for (QObject* child : before) {
+        auto* key = qobject_cast<CDeviceKeyButtonUI*>(child);
+        if (!key) continue;
+        const bool hidden = key->testAttribute(Qt::WA_WState_ExplicitShowHide) && key->isHidden();
+        const QRect place = key->geometry();
+        key->setParent(surface_);
+        key->setGeometry(place);
+        if (!hidden) key->show();
+    }
+}
+
+bool CSelectPanelUI::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::Polish:
+            AdoptKeys();  // built: before it is first shown or drawn
+            break;
+        case QEvent::ChildAdded:
+            // A child is still being made when it is added; it joins later.
+            if (!adoptQueued_ && static_cast<QChildEvent*>(e)->child()->isWidgetType()) {
+                adoptQueued_ = true;
+                QMetaObject::invokeMethod(this, &CSelectPanelUI::AdoptKeys, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
+    }
+    return SkinContainer::event(e);
+}
+
+void CSelectPanelUI::resizeEvent(QResizeEvent* event) {
+    SkinContainer::resizeEvent(event);
+    surface_->setGeometry(rect());
+}
+
+void CSelectPanelUI::paintEvent(QPaintEvent* event) {
+    SkinContainer::paintEvent(event);
+    const QRegion& dirty = event->region();
+    lights_.Fit(size(), devicePixelRatioF());
+    QPainter p(this);
+    for (QObject* child : surface_->children()) {
+        auto* key = qobject_cast<CDeviceKeyButtonUI*>(child);
+        if (!key || key->isHidden()) continue;
+        const QRect place = key->geometry();
+        if (dirty.intersects(place)) key->PaintKey(p, place.topLeft(), lights_);
+    }
+    lights_.EndPass();
 }
 
 QRect CSelectPanelUI::Selection() const {
@@ -49,14 +134,8 @@ void CSelectPanelUI::mouseReleaseEvent(QMouseEvent* event) {
     if (band_) band_->hide();
     const QRect area = Selection();
     start_ = current_;
-    for (QObject* child : children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || SkinTree::IsHelper(w) ||
-            SkinTree::ClassOf(w) != QLatin1String("DeviceKeyButton")) {
-            continue;
-        }
-        QtControl::Of(w)->SetAreaSelected(!area.isEmpty() && w->geometry().intersects(area));
-    }
+    for (CDeviceKeyButtonUI* key : Keys())
+        QtControl::Of(key)->SetAreaSelected(!area.isEmpty() && key->geometry().intersects(area));
     update();
     ControlNotifier::SendNotify(this, "click_select_end", 0, 0);
 }

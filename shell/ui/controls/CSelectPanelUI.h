@@ -3,32 +3,53 @@
 #include <QRect>
 
 #include "shell/ui/SkinContainer.h"
+#include "shell/ui/controls/CDeviceKeyButtonUI.h"
 
 class QRubberBand;
 
 namespace omni {
 
-// The surface of a device picture ("SelectPanel") on which dragging selects
-// keys: its direct "DeviceKeyButton" children are placed freely on it.
+// A device picture ("SelectPanel"): its "DeviceKeyButton" children placed
+// freely on it, painted by the picture in one paint pass, and dragging on it
+// selects keys.
 //
-// Contract: a press, a move and a release mark every direct key child whose
+// The keys stay widgets (found by name, taking the pointer and the focus,
+// saying "click" and "dbclick"), moved onto a surface of the picture that Qt
+// does not paint: an animated keyboard changes a hundred keys thirty times a
+// second, and a widget that paints itself costs Qt far more than the three
+// blits that draw a key. A key's update() still marks its place dirty, and
+// the picture repaints just those places.
+//
+// Contract: a press, a move and a release mark every key child whose
 // rectangle meets the dragged rectangle as area-selected and every other one
 // as not (so a drag over no key clears them all), then say
 // "click_select_end" (both parameters 0). A press and release without a move
 // changes nothing and says nothing. While dragging, the rectangle is shown.
+// Keys made on the picture after it was built join it at the next turn of
+// the event loop.
 class CSelectPanelUI : public SkinContainer {
     Q_OBJECT
 public:
     explicit CSelectPanelUI(QWidget* parent = nullptr);
 
+    // The keys on the picture, bottom first.
+    QList<CDeviceKeyButtonUI*> Keys() const;
+
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void AdoptKeys();
     QRect Selection() const;
 
+    QWidget* surface_;  // holds the keys; Qt paints nothing of it
+    KeyLights lights_;
+    bool adoptQueued_ = false;
     bool pressed_ = false;
     bool dragging_ = false;
     QPoint start_, current_;

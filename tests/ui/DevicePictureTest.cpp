@@ -1,0 +1,219 @@
+// A device picture paints its keys itself, in one pass, while each key stays
+// the control that pages and routes know by name.
+#include <QImage>
+#include <QPaintEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "shell/ui/QtControl.h"
+#include "shell/ui/controls/CDeviceKeyButtonUI.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace omni {
+namespace {
+
+using test::Item;
+using test::UiFile;
+
+std::string Key(const std::string& name, int x, const std::string& light) {
+    return "<widget class=\"CDeviceKeyButtonUI\" name=\"" + name + "\">"
+           "<property name=\"geometry\"><rect><x>" + std::to_string(x) +
+           "</x><y>10</y><width>30</width><height>30</height></rect></property>" +
+           test::Prop("userdata", "light_" + name.substr(4)) +
+           (light.empty() ? "" : test::Prop("lightimage", light)) + "</widget>";
+}
+
+// Records where a widget is repainted.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+    int paints = 0;
+    QRegion painted;
+};
+
+// A black picture with three keys: two lit through a white square picture,
+// one without a light picture (the soft glow).
+class DevicePictureTest : public test::SkinTest {
+protected:
+    void SetUp() override {
+        SkinTest::SetUp();
+        QImage square(30, 30, QImage::Format_ARGB32);
+        square.fill(Qt::white);
+        const std::string file = (dir_ / "square.png").string();
+        ASSERT_TRUE(square.save(QString::fromStdString(file)));
+        const std::string picture =
+            "<property name=\"minimumSize\"><size><width>200</width><height>60</height></size>"
+            "</property>" +
+            test::Prop("bkcolor", "#FF000000") +
+            "<property name=\"styleSheet\"><string notr=\"true\">omni--CDeviceKeyButtonUI "
+            "{ background: transparent; border: none; }</string></property>" +
+            Key("key_0", 10, file) + Key("key_1", 60, file) + Key("key_2", 110, "");
+        window_ = std::make_unique<test::TestWindow>(
+            WriteLayout("picture.xml", UiFile(Item("CSelectPanelUI", "picture", picture))));
+        ASSERT_TRUE(window_->Create(nullptr, "test", 0, 0, 300, 120));
+        window_->ShowWindow(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->GetWidget()));
+        test::WaitFor([] { return false; }, 20);
+        window_->recorder.seen.clear();
+    }
+    void TearDown() override {
+        window_.reset();
+        SkinTest::TearDown();
+    }
+
+    UiControl* Find(const char* name) { return window_->FindControl(name); }
+    QWidget* W(const char* name) { return QtControl::WidgetOf(Find(name)); }
+    QWidget* Picture() { return W("picture"); }
+    // Where a key sits, in the window's and in the picture's coordinates.
+    QPoint InWindow(const char* key, QPoint at) {
+        return W(key)->mapTo(window_->GetWidget(), at);
+    }
+    QRect OnPicture(const char* key) {
+        return QRect(W(key)->mapTo(Picture(), QPoint()), W(key)->size());
+    }
+    QColor Shown(const char* key) {
+        return Picture()->grab().toImage().pixelColor(OnPicture(key).center());
+    }
+
+    std::unique_ptr<test::TestWindow> window_;
+};
+
+TEST_F(DevicePictureTest, AKeyFoundByNameAnswersAsAControl) {
+    UiControl* picture = Find("picture");
+    ASSERT_EQ(picture->GetCount(), 3);
+    UiControl* key = Find("KEY_1");  // names compare without case
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(picture->GetItemAt(1), key);
+    EXPECT_EQ(picture->GetItemIndex(key), 1);
+    EXPECT_EQ(picture->FindSubControl("key_1"), key);
+    EXPECT_EQ(key->GetParent(), picture);
+    EXPECT_EQ(key->GetClass(), "DeviceKeyButton");
+    EXPECT_EQ(key->GetUserData(), "light_1");
+
+    key->SetText("Esc");
+    EXPECT_EQ(key->GetText(), "Esc");
+    key->SetEnabled(false);
+    EXPECT_FALSE(key->IsEnabled());
+    key->SetEnabled(true);
+    EXPECT_TRUE(key->IsVisible());
+    key->SetVisible(false);
+    EXPECT_FALSE(key->IsVisible());
+    key->SetVisible(true);
+    EXPECT_TRUE(key->IsVisible());
+    EXPECT_TRUE(key->IsKeySetHidden());
+    key->SetKeySetHidden(false);
+    EXPECT_FALSE(key->IsKeySetHidden());
+    key->SetAreaSelected(true);
+    EXPECT_TRUE(key->IsAreaSelected());
+    key->SetLight(0x123456, 90, true);
+    auto* button = qobject_cast<CDeviceKeyButtonUI*>(W("key_1"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->LightColour(), 0x123456u);
+    EXPECT_EQ(button->LightLevel(), 90);
+}
+
+TEST_F(DevicePictureTest, ClicksDoubleClicksAndDragsReachTheWindowAsBefore) {
+    // Pointer input goes to the widget the window finds under the pointer,
+    // and stays with it until the button is released, as Qt delivers it.
+    QWidget* window = window_->GetWidget();
+    QWidget* grab = nullptr;
+    auto at = [&](QPoint inWindow) {
+        if (!grab) grab = window->childAt(inWindow);
+        return grab->mapFrom(window, inWindow);
+    };
+    auto click = [&](const char* key, bool twice) {
+        grab = nullptr;
+        const QPoint p = at(InWindow(key, {15, 15}));
+        twice ? QTest::mouseDClick(grab, Qt::LeftButton, {}, p)
+              : QTest::mouseClick(grab, Qt::LeftButton, {}, p);
+    };
+
+    click("key_1", false);
+    ASSERT_EQ(window_->recorder.Count("click"), 1);
+    EXPECT_EQ(window_->recorder.seen.back().sender, "key_1");
+
+    window_->recorder.seen.clear();
+    click("key_0", true);
+    ASSERT_EQ(window_->recorder.Count("dbclick"), 1);
+    for (const test::Seen& seen : window_->recorder.seen)
+        EXPECT_EQ(seen.sender, "key_0") << seen.type;
+
+    window_->recorder.seen.clear();
+    Find("key_2")->SetEnabled(false);
+    click("key_2", false);
+    EXPECT_EQ(window_->recorder.Count("click"), 0) << "a disabled key";
+
+    // From the picture's ground over the first two keys.
+    window_->recorder.seen.clear();
+    grab = nullptr;
+    const QPoint from = at(InWindow("key_0", {-5, 35}));
+    QTest::mousePress(grab, Qt::LeftButton, {}, from);
+    QTest::mouseMove(grab, at(InWindow("key_1", {5, 5})));
+    QTest::mouseRelease(grab, Qt::LeftButton, {}, at(InWindow("key_1", {5, 5})));
+    EXPECT_EQ(window_->recorder.Count("click_select_end"), 1);
+    EXPECT_TRUE(Find("key_0")->IsAreaSelected());
+    EXPECT_TRUE(Find("key_1")->IsAreaSelected());
+    EXPECT_FALSE(Find("key_2")->IsAreaSelected());
+}
+
+TEST_F(DevicePictureTest, AChangedLedRepaintsOnlyItsOwnRectangleAndNoKeyPaintsItself) {
+    PaintRecorder picture(Picture());
+    PaintRecorder keys[] = {PaintRecorder(W("key_0")), PaintRecorder(W("key_1")),
+                            PaintRecorder(W("key_2"))};
+    UiControl* key = Find("key_1");
+    key->SetLight(0x00FF00, 255, true);  // as the frame pump does
+    key->Invalidate();
+    ASSERT_TRUE(test::WaitFor([&] { return picture.paints > 0; }));
+    test::WaitFor([] { return false; }, 30);
+    EXPECT_EQ(picture.painted, QRegion(OnPicture("key_1")));
+
+    picture.painted = QRegion();
+    Find("key_0")->Invalidate();
+    Find("key_2")->Invalidate();
+    ASSERT_TRUE(test::WaitFor([&] { return !picture.painted.isEmpty(); }));
+    test::WaitFor([] { return false; }, 30);
+    EXPECT_EQ(picture.painted, QRegion(OnPicture("key_0")) + OnPicture("key_2"));
+    for (const PaintRecorder& k : keys)
+        EXPECT_EQ(k.paints, 0);
+}
+
+TEST_F(DevicePictureTest, ALitKeyShowsItsColourAtItsLevel) {
+    struct Case {
+        const char* key;
+        uint32_t rgb;
+        int level;
+        bool on;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"key_1", 0x3366CC, 255, true, QColor(0x33, 0x66, 0xCC)},
+        {"key_1", 0xFF0000, 255, true, QColor(0xFF, 0, 0)},
+        {"key_1", 0xFF8000, 128, true, QColor(0x80, 0x40, 0)},  // half over black
+        {"key_1", 0xFF0000, 0, true, QColor(Qt::black)},
+        {"key_1", 0xFF0000, 255, false, QColor(Qt::black)},
+    };
+    for (const Case& c : cases) {
+        Find(c.key)->SetLight(c.rgb, c.level, c.on);
+        const QColor shown = Shown(c.key);
+        EXPECT_NEAR(shown.red(), c.expected.red(), 1) << std::hex << c.rgb << " " << c.level;
+        EXPECT_NEAR(shown.green(), c.expected.green(), 1) << std::hex << c.rgb << " " << c.level;
+        EXPECT_NEAR(shown.blue(), c.expected.blue(), 1) << std::hex << c.rgb << " " << c.level;
+    }
+    // Without a light picture the key glows in its colour.
+    Find("key_2")->SetLight(0x0000FF, 255, true);
+    const QColor glow = Shown("key_2");
+    EXPECT_GT(glow.blue(), 200);
+    EXPECT_LT(glow.red() + glow.green(), 20);
+}
+
+}  // namespace
+}  // namespace omni
