@@ -81,6 +81,7 @@ void CDeviceOptionUI::SetSynchronised(bool on) {
 
 void CDeviceOptionUI::Select(bool selected) {
     selected_ = selected;
+    if (device_) device_->SetTabSelected(selected);
     if (UiControl* option = Child("device_select")) option->SetSelected(selected);
 }
 

@@ -505,6 +505,17 @@ int CQelvanorKeyboardDevice::EffectStatic() {
     return static_cast<int>(LedCount());
 }
 
+bool CQelvanorKeyboardDevice::StreamsLighting() const {
+    return IsStreamedMode(LightParameters().SelectItem) && !Port().OnReceiver();
+}
+
+int CQelvanorKeyboardDevice::LightCatchUp(uint32_t& count) {
+    const int steps = lighting_.PassDue(count);
+    if (steps > 0 && IsStillMode(LightParameters().SelectItem) && !ledEffectsRun_)
+        return kStillWaitMs;
+    return std::max(kMirrorBatchMs, lighting_.MsUntilDue(count, 0));
+}
+
 int CQelvanorKeyboardDevice::LightPass(uint32_t& count, uint64_t msSinceTick) {
     const bool ran = lighting_.Pass(count);
     if (ran && IsStillMode(LightParameters().SelectItem) && !ledEffectsRun_) return kStillWaitMs;

@@ -128,6 +128,8 @@ public:
 protected:
     // Runs the engine's pass and sleeps until the live mode is due again.
     int LightPass(uint32_t& count, uint64_t msSinceTick) override;
+    bool StreamsLighting() const override;
+    int LightCatchUp(uint32_t& count) override;
 
 private:
     void ReadDeviceTables();

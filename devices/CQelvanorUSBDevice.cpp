@@ -19,6 +19,7 @@ namespace {
 constexpr int kLightStopTimeoutMs = 1000;
 constexpr int kNotificationStopTimeoutMs = 500;
 constexpr int kStreamPauseMs = 200;
+constexpr int kUnseenWaitMs = 60000; // any change of what is seen wakes the thread
 constexpr size_t kFrameBytes = 512;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -377,6 +378,10 @@ int CQelvanorUSBDevice::LightPass(uint32_t& count, uint64_t /*msSinceTick*/) {
     return 100;  // the base runs no effect of its own
 }
 
+int CQelvanorUSBDevice::LightCatchUp(uint32_t& count) {
+    return std::max(kMirrorBatchMs, LightPass(count, 0));
+}
+
 void CQelvanorUSBDevice::StartLightThread() {
     StopLightThread();
     lightThread_.Start([this](Event& stop) { LightThreadBody(stop); });
@@ -425,7 +430,16 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
             const uint64_t ticks = (now - lastTick) / 2;
             count += static_cast<uint32_t>(ticks);
             lastTick += 2 * ticks;
-            waitMs = std::max(1, LightPass(count, now - lastTick));
+            if (StreamsLighting()) {
+                // The device shows what the host sends: the effect keeps its cadence.
+                waitMs = std::max(1, LightPass(count, now - lastTick));
+            } else if (PictureSeen()) {
+                // Only the picture shows it: in batches at the picture's rate.
+                waitMs = LightCatchUp(count);
+            } else {
+                // Nobody sees it: the ticks add up until someone looks (a wake).
+                waitMs = kUnseenWaitMs;
+            }
         }
         ResumePumpIfChanged(seen, false);
         if (Event::WaitAny({&stop, &lightWake_}, waitMs) == 0) break;

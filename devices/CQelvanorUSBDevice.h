@@ -173,9 +173,22 @@ public:
     // Switching it on sends ResumeLighting to a keyboard (type 1) only.
     void SetLightingControl(bool on);
     bool WindowActive() const { return windowActive_; }
-    void SetWindowActive(bool active) { windowActive_ = active; }
+    void SetWindowActive(bool active) {
+        windowActive_ = active;
+        lightWake_.Set();  // an effect nobody saw catches up, or stops being computed
+    }
     bool WindowHidden() const { return windowHidden_; }
-    void SetWindowHidden(bool hidden) { windowHidden_ = hidden; }
+    void SetWindowHidden(bool hidden) {
+        windowHidden_ = hidden;
+        lightWake_.Set();
+    }
+    // Whether the device's tab is the selected one (told by the tab).
+    void SetTabSelected(bool selected) {
+        tabSelected_ = selected;
+        lightWake_.Set();
+    }
+    // Whether anyone can see the picture: its tab selected in a shown window.
+    bool PictureSeen() const { return tabSelected_ && windowActive_ && !windowHidden_; }
     bool HasPowerIndicator() const { return product_.hasPowerIndicator; }
     int PowerStatusHold() const { return powerStatusHold_; }
     // Changes the hold only while the product has a power indicator.
@@ -187,6 +200,7 @@ public:
 
     // --- Ports. ---
     CommandPort& Port() { return commandPort_; }
+    const CommandPort& Port() const { return commandPort_; }
     // Where the device's command sequences run, one after another.
     DeviceWorker& Worker() { return worker_; }
     CommandPort& NotificationPort() { return notificationPort_; }
@@ -233,6 +247,14 @@ protected:
     // 2 ms), `msSinceTick` the time since the last tick. Returns how long the
     // thread may wait before the next pass could be due.
     virtual int LightPass(uint32_t& count, uint64_t msSinceTick);
+    // Whether the host's lighting goes to the device (streamed); otherwise the
+    // device runs the effect itself and the host only mirrors it for the picture.
+    virtual bool StreamsLighting() const { return !commandPort_.OnReceiver(); }
+    // A mirrored effect, computed only while seen: every step that fell due
+    // since the last batch, so the picture stays in step with the device.
+    // Returns how long the thread may wait before the next batch.
+    virtual int LightCatchUp(uint32_t& count);
+    static constexpr int kMirrorBatchMs = 33;  // the picture's 30 frames a second
     // Asks the user-interface thread to run OnResync after ResyncDelayMs().
     void RequestResync();
     // Runs a task on the loop thread unless this object is gone by then.
@@ -320,6 +342,7 @@ private:
     std::atomic<bool> lightingControl_{true};
     std::atomic<bool> windowActive_{true};
     std::atomic<bool> windowHidden_{false};
+    std::atomic<bool> tabSelected_{true};
     std::atomic<int> functionMode_{1};
     std::atomic<uint32_t> music_[3] = {0, 0, 0};
     int selectedKey_ = -1;

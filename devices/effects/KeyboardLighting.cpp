@@ -156,6 +156,30 @@ bool KeyboardLighting::Pass(uint32_t& tickCount) {
     return true;
 }
 
+int KeyboardLighting::PassDue(uint32_t& tickCount) {
+    std::lock_guard lock(mutex_);
+    const LightInfo info = live_.Load();
+    const uint8_t mode = info.SelectItem;
+    if (!HasBuiltInEffect(mode)) {
+        if (!customSequenceHook_) return 0;
+        customSequenceHook_();
+        return 1;
+    }
+    const uint32_t due =
+        mode == kModeMusic
+            ? kMusicTicks
+            : static_cast<uint32_t>(LightTables::LightThreadPeriod(mode, info.Speed));
+    int steps = 0;
+    do {
+        if (tickCount < due) break;
+        tickCount -= due;
+        RunEffect(mode, info);
+        ++steps;
+    } while (due > 0);
+    if (due == 0) tickCount = 0;
+    return steps;
+}
+
 int KeyboardLighting::MsUntilDue(uint32_t tickCount, uint64_t msSinceLastTick) const {
     constexpr int kEveryPassMs = 1;
     constexpr int kNothingToRunMs = 1000;  // a mode change wakes the thread anyway

@@ -84,6 +84,10 @@ public:
     // built-in effect run the custom-sequence hook on every pass and leave the
     // count alone. True when an effect or the hook ran.
     bool Pass(uint32_t& tickCount);
+    // Runs every step that fell due in `tickCount` ticks, keeping the rest
+    // (a mirrored effect catching up); modes without a built-in effect run
+    // their sequence once. Returns the steps run.
+    int PassDue(uint32_t& tickCount);
 
     // How long the light thread may wait before its next pass without delaying
     // an effect: 2 ms for every tick still missing, less the time since the

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <atomic>
 
 #include "devices/effects/LightTables.h"
@@ -91,7 +94,8 @@ TEST_F(KeyboardFixture, AStillPictureLetsTheLightThreadSleepUntilTheLightingChan
     }
 }
 
-// A keyboard whose light thread would sleep a minute after every pass.
+// A keyboard whose light thread would sleep a minute after every pass, streamed
+// or only mirrored for its picture.
 class SleepyKeyboard : public CQelvanorKeyboardDevice {
 public:
     using CQelvanorKeyboardDevice::CQelvanorKeyboardDevice;
@@ -99,6 +103,10 @@ public:
 
 protected:
     int LightPass(uint32_t&, uint64_t) override {
+        ++passes;
+        return 60000;
+    }
+    int LightCatchUp(uint32_t&) override {
         ++passes;
         return 60000;
     }
@@ -117,6 +125,75 @@ TEST_F(KeyboardFixture, ChangingTheLightingWakesASleepingLightThread) {
     sleepy.TakeAudioLevels(levels, 3);
     EXPECT_TRUE(Eventually([&] { return sleepy.passes == 4; }));
     sleepy.StopLightThread();
+}
+
+// Counts what the light thread computes: streamed passes, and mirrored batches
+// with the steps each ran.
+class WatchedKeyboard : public CQelvanorKeyboardDevice {
+public:
+    using CQelvanorKeyboardDevice::CQelvanorKeyboardDevice;
+    std::atomic<int> passes{0}, batches{0}, steps{0};
+
+protected:
+    int LightPass(uint32_t& count, uint64_t msSinceTick) override {
+        ++passes;
+        return CQelvanorKeyboardDevice::LightPass(count, msSinceTick);
+    }
+    int LightCatchUp(uint32_t& count) override {
+        ++batches;
+        steps += Lighting().PassDue(count);
+        return 60000;  // only a wake brings the next batch
+    }
+};
+
+// The keyboard runs mode 0 itself; the host only mirrors it for the picture.
+TEST_F(KeyboardFixture, AMirroredEffectIsComputedOnlyWhileItsPictureIsSeenAndThenCatchesUp) {
+    WatchedKeyboard watched(context);
+    watched.Port().SetOpen(true);
+    LightInfo wave = watched.LightParameters();
+    wave.SelectItem = 0;
+    wave.Speed = 4;
+    watched.SetLightParameters(wave);
+    watched.SetWindowHidden(true);
+    watched.StartLightThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the thread takes its start time
+    clock.Advance(1000);
+    watched.WakeLightThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(watched.batches, 0) << "nobody sees it";
+    EXPECT_EQ(watched.passes, 0);
+
+    // Shown again: one batch runs every step that fell due meanwhile.
+    watched.SetWindowHidden(false);
+    ASSERT_TRUE(Eventually([&] { return watched.batches == 1; }));
+    const int period = LightTables::LightThreadPeriod(0, 4);
+    EXPECT_EQ(watched.steps, 1000 / LightTables::kTickMs / period);
+
+    // An unselected tab is not looked at either.
+    watched.SetTabSelected(false);
+    clock.Advance(1000);
+    watched.WakeLightThread();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(watched.batches, 1);
+    watched.StopLightThread();
+}
+
+// Mode 30 is streamed: hidden or not, the keyboard gets its frames at the mode's cadence.
+TEST_F(KeyboardFixture, AStreamedModeKeepsItsCadenceWhileHidden) {
+    WatchedKeyboard watched(context);
+    watched.Port().SetOpen(true);
+    LightInfo host = watched.LightParameters();
+    host.SelectItem = 30;
+    watched.SetLightParameters(host);
+    watched.SetWindowHidden(true);
+    watched.SetTabSelected(false);
+    watched.StartLightThread();
+    ASSERT_TRUE(Eventually([&] { return watched.passes >= 1; }));
+    const int before = watched.passes;
+    clock.Advance(100);
+    EXPECT_TRUE(Eventually([&] { return watched.passes > before; }));
+    EXPECT_EQ(watched.batches, 0);
+    watched.StopLightThread();
 }
 
 TEST_F(KeyboardFixture, AppliedModeChangesSeedTheLightingState) {
