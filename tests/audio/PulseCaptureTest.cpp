@@ -152,6 +152,20 @@ TEST_F(PulseCaptureTest, SilenceStaysDarkAndAToneLightsItsBand) {
     EXPECT_TRUE(lit);
 }
 
+// Music lighting answers change, not loudness: once a steady tone sounds, the
+// band changes that reach the keyboard stay near 0.
+TEST_F(PulseCaptureTest, ASteadyToneGivesChangesNearZeroAfterItsFirstFrame) {
+    auto player = PlayTone("music_a", 8000);
+    StartCapture();
+    ASSERT_TRUE(HearsTone());
+    keyboard.Clear();
+    ASSERT_TRUE(test::Eventually([&] { return keyboard.Spectra().size() >= 20; }, 3s));
+    int loudest = 0;
+    for (const std::vector<int>& bands : keyboard.Spectra())
+        loudest = std::max(loudest, *std::max_element(bands.begin(), bands.begin() + 25));
+    EXPECT_LT(loudest, kLoud / 10) << "the tone itself peaks above " << kLoud;
+}
+
 TEST_F(PulseCaptureTest, FollowsTheDefaultSinkWhenTheUserSwitchesIt) {
     auto player = PlayTone("music_b", 8000);  // played before it is recorded: see StartCapture
     StartCapture();
