@@ -25,6 +25,7 @@ protected:
         record.SetForeground(0, 255);
         record.SetSevenColourFlag(sevenColours ? 1 : 0);
         lighting.SetMusicLighting(record);
+        FillLeds({});  // a mode change leaves the LEDs as they were
     }
     void Bands(int value) {
         std::array<int32_t, 25> bands;
@@ -133,7 +134,8 @@ TEST_F(KeyboardMusicTest, AColumnBarRisesWithItsBandAndFadesWhenItFallsSilent) {
         for (int r = 0; r < 6; ++r) {
             const uint8_t p = kKeyGrid[c][r];
             if (p == kNoPosition) continue;
-            EXPECT_EQ(leds.Get(p).red != 0, c == 2) << c << "," << r;
+            // Level 0 puts the bar's top at row 1.
+            EXPECT_EQ(leds.Get(p).red != 0, c == 2 && r >= 1) << c << "," << r;
         }
     }
     const uint8_t bottom = kKeyGrid[2][5];
