@@ -27,12 +27,18 @@ void AudioDaemon::AudioDaemonThreadPrc(Event& stop) {
     uint64_t startedAt = 0;
     bool lockHeld = false;
     CaptureResult lastResult = CaptureResult::Ok;
+    bool reported = false;
+    const auto report = [&](CaptureResult result) {
+        if (reported && result == lastResult) return;
+        reported = true;
+        if (listener_) listener_(result);
+    };
     const auto retryLater = [&] {
         waitMs = backoffMs;
         backoffMs = std::min(backoffMs * 2, periodMs_);
     };
     for (;;) {
-        const int woke = Event::WaitAny({&stop, &manager_.FailedEvent()}, waitMs);
+        const int woke = Event::WaitAny({&stop, &manager_.FailedEvent(), &wake_}, waitMs);
         if (woke == 0) break;
         if (woke == 1) {
             DebugOutput::Write("music capture ended: the sound server went away");
@@ -50,12 +56,13 @@ void AudioDaemon::AudioDaemonThreadPrc(Event& stop) {
                                     : "music capture: the record lock was released");
             lockHeld = held;
         }
-        if (held) {
+        if (held || (wanted_ && !wanted_())) {
             manager_.Stop();
             continue;
         }
         if (manager_.IsRunning()) continue;
         const CaptureResult result = manager_.Start(&stop);
+        if (result != CaptureResult::Cancelled) report(result);
         if (result == CaptureResult::Ok) {
             DebugOutput::Write("1123123dadwe");
             startedAt = clock_.NowMs();

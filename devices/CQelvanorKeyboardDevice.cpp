@@ -108,6 +108,8 @@ CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
     : CQelvanorUSBDevice(context, ProductOf(ProductKind::Keyboard),
                          std::make_unique<CKeyboardProfiledata>()),
       lighting_(ledColours_, lightParameters_, *context.clock),
+      ledEffects_(*context.clock),
+      effectSequence_(*context.clock),
       settingsPage_(*this) {
     ProfileData().SetDeviceIndex(0);
     Provide<KeyAssignments>(this);
@@ -117,6 +119,11 @@ CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
     Provide<AudioBands>(this);
     AddPage(&settingsPage_);
     // Mode 14's initialiser: the keyboard's page is shown and sent back.
+    // Modes without a built-in effect play the profile's custom effect.
+    lighting_.SetCustomSequenceHook([this] {
+        std::lock_guard lock(listLock_);
+        effectSequence_.Pass(ledColours_, LightParameters().Speed);
+    });
     lighting_.SetCustomPageHook([this] {
         if (ReadCustomPage() == kResultOk) SendCustomPage(LightParameters().CustomGroup);
     });
@@ -317,21 +324,21 @@ int CQelvanorKeyboardDevice::ApplyProfile() {
     CKeyboardProfiledata& data = KeyboardData();
     const LightInfo light = data.GetLightInfo();
     lightParameters_.Store(light);
-    CQelvanorUSBDevice::SetMusicLighting(MusicFromProfile(data.GetAudioLightRecord()));
+    const MusicLightingRecord music = MusicFromProfile(data.GetAudioLightRecord());
+    CQelvanorUSBDevice::SetMusicLighting(music);
+    lighting_.SetMusicLighting(music);
     parameters_.MirrorLighting(light, Names());
     lighting_.ModeSet(true);
     {
         std::lock_guard lock(effectStateLock_);
-        ledEffects_ = data.GetLightList();
-        ledEffectsRun_ =
-            std::any_of(ledEffects_.begin(), ledEffects_.end(),
-                        [](const LightInfo& e) { return e.Present != 0 || e.SelectItem != 0; });
+        ledEffects_.Restart(data.GetLightList());
+        ledEffectsRun_ = ledEffects_.Draws();
     }
     data.LoadLightConfig(data.GetLightConfigPath());
     std::vector<LightEffectStep> steps = data.LoadLightEffects();
     {
         std::lock_guard lock(listLock_);
-        effectSteps_ = std::move(steps);
+        effectSequence_.Restart(std::move(steps));
     }
     WakeLightThread();
     return 1;
@@ -339,11 +346,14 @@ int CQelvanorKeyboardDevice::ApplyProfile() {
 
 void CQelvanorKeyboardDevice::SetMusicLighting(const MusicLightingRecord& record) {
     CQelvanorUSBDevice::SetMusicLighting(record);
+    lighting_.SetMusicLighting(record);
     ProfileData().SetAudioLightRecord(ProfileFromMusic(record));
 }
 
 void CQelvanorKeyboardDevice::FetchMusicLighting() {
-    CQelvanorUSBDevice::SetMusicLighting(MusicFromProfile(ProfileData().GetAudioLightRecord()));
+    const MusicLightingRecord music = MusicFromProfile(ProfileData().GetAudioLightRecord());
+    CQelvanorUSBDevice::SetMusicLighting(music);
+    lighting_.SetMusicLighting(music);
 }
 
 size_t CQelvanorKeyboardDevice::MacroCount() const {
@@ -511,6 +521,10 @@ bool CQelvanorKeyboardDevice::StreamsLighting() const {
 
 int CQelvanorKeyboardDevice::LightCatchUp(uint32_t& count) {
     const int steps = lighting_.PassDue(count);
+    if (ledEffectsRun_) {
+        std::lock_guard lock(effectStateLock_);
+        ledEffects_.Apply(ledColours_);
+    }
     if (steps > 0 && IsStillMode(LightParameters().SelectItem) && !ledEffectsRun_)
         return kStillWaitMs;
     return std::max(kMirrorBatchMs, lighting_.MsUntilDue(count, 0));
@@ -518,8 +532,14 @@ int CQelvanorKeyboardDevice::LightCatchUp(uint32_t& count) {
 
 int CQelvanorKeyboardDevice::LightPass(uint32_t& count, uint64_t msSinceTick) {
     const bool ran = lighting_.Pass(count);
+    if (ledEffectsRun_) {
+        std::lock_guard lock(effectStateLock_);
+        ledEffects_.Apply(ledColours_);
+    }
     if (ran && IsStillMode(LightParameters().SelectItem) && !ledEffectsRun_) return kStillWaitMs;
-    return lighting_.MsUntilDue(count, msSinceTick);
+    const int wait = lighting_.MsUntilDue(count, msSinceTick);
+    // Per-LED effects step on every pass, so passes keep the tick's pace.
+    return ledEffectsRun_ ? std::min(wait, static_cast<int>(LightTables::kTickMs)) : wait;
 }
 
 void CQelvanorKeyboardDevice::SendLightFrame() {

@@ -14,7 +14,9 @@
 #include "devices/capabilities/MacroDownload.h"
 #include "devices/capabilities/AudioBands.h"
 #include "devices/KeyboardPositions.h"
+#include "devices/effects/CustomEffectSequence.h"
 #include "devices/effects/KeyboardLighting.h"
+#include "devices/effects/LedEffects.h"
 #include "profiles/CKeyboardProfiledata.h"
 
 namespace omni {
@@ -150,8 +152,8 @@ private:
     std::array<uint8_t, kPageSize> keyTable_{};
     size_t deviceKeyCount_ = 0;
     // The profile's per-LED effects and the current custom effect's steps.
-    std::vector<LightInfo> ledEffects_;
-    std::vector<LightEffectStep> effectSteps_;
+    LedEffects ledEffects_;              // under effectStateLock_
+    CustomEffectSequence effectSequence_;  // under listLock_
     // Some LED has an effect of its own, so every pass may change the picture.
     std::atomic<bool> ledEffectsRun_{false};
 

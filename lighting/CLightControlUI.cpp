@@ -68,6 +68,13 @@ void CLightControlUI::SetVisible(std::string_view name, bool visible) {
     if (UiControl* control = Find(name)) control->SetVisible(visible);
 }
 
+void CLightControlUI::ShowMusicCaptureState(std::string_view textKey) {
+    UiControl* notice = Find("light_music_state_text");
+    if (!notice) return;
+    if (!textKey.empty()) notice->SetTextKey(std::string(textKey));
+    notice->SetVisible(!textKey.empty());
+}
+
 void CLightControlUI::SetSelected(std::string_view name, bool selected) {
     if (UiControl* control = Find(name)) control->SetSelected(selected);
 }

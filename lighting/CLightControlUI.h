@@ -83,6 +83,10 @@ public:
     void SetColourButton(Argb colour);
     Argb SwatchColour(int index);
 
+    // Why music lighting stays dark, as the language key of a notice under
+    // the music style ("light_music_state_text"); empty hides it.
+    void ShowMusicCaptureState(std::string_view textKey);
+
     // Music colours.
     // The text of "deng_audioedit_R"/"G"/"B" by index 0..2 ("" outside);
     // throws LightPageError when the edit is missing.

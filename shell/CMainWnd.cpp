@@ -7,6 +7,7 @@
 
 #include "devices/DeviceMessages.h"
 #include "devices/ProductDescriptor.h"
+#include "devices/effects/KeyboardMode.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/DebugOutput.h"
 #include "platform/MsgBox.h"
@@ -79,6 +80,10 @@ void CMainWnd::WindowInit() {
         services_.ipc->Broadcast({IpcMessage::Kind::Message, kMsgLightStateAnnounce, 1, 1, 0, {}});
     }
     devices_->CreateStartupDevices();
+    if (services_.device.folders) {
+        musicStyles_ = std::make_unique<MusicStyleFile>(*services_.device.folders);
+        musicStyles_->Load();
+    }
     screenWidth_ = host_.ScreenWidth();
     screenHeight_ = host_.ScreenHeight();
     host_.Hide();
@@ -92,6 +97,52 @@ void CMainWnd::StartWorkers() {
         [this](uint32_t message, uintptr_t w, intptr_t l) { HandleMessage(message, w, l); },
         instanceMessage_);
     discovery_->Start();
+    if (services_.makeMusicCapture) music_ = services_.makeMusicCapture();
+    if (music_) {
+        music_->SetStateListener([this, alive = std::weak_ptr<int>(alive_)](CaptureResult) {
+            loop_.Post([this, alive] {
+                if (!alive.expired()) ShowMusicState();
+            });
+        });
+        music_->Start();
+    }
+}
+
+void CMainWnd::FollowMusic() {
+    if (!music_) return;
+    const auto& keyboards = devices_->Keyboards();
+    CQelvanorUSBDevice* first = keyboards.empty() ? nullptr : keyboards.front();
+    if (first != musicKeyboard_) {
+        musicKeyboard_ = first;
+        music_->SetKeyboard(first);
+    }
+    const bool wanted = first && first->LightParameters().SelectItem == kModeMusic;
+    if (wanted != music_->IsCapturing()) music_->Wake();
+    if (wanted != musicShown_) ShowMusicState();
+}
+
+void CMainWnd::OpenMusicStyles() {
+    if (!musicStyles_) return;
+    MusicStyles styles = musicStyles_->Styles();
+    if (host_.EditMusicStyles(styles, windowDpi_)) musicStyles_->Save(styles);
+}
+
+void CMainWnd::ShowMusicState() {
+    const CaptureResult state = music_ ? music_->State() : CaptureResult::NoServer;
+    std::string_view notice;
+    if (state == CaptureResult::NoServer || state == CaptureResult::NoAnswer) {
+        notice = "light_music_no_server_text";
+    } else if (state != CaptureResult::Ok && state != CaptureResult::Cancelled) {
+        notice = "light_music_no_capture_text";
+    }
+    musicShown_ = false;
+    for (CQelvanorUSBDevice* keyboard : devices_->Keyboards()) {
+        const bool music = keyboard->LightParameters().SelectItem == kModeMusic;
+        musicShown_ = musicShown_ || (music && keyboard == musicKeyboard_);
+        if (auto* page = dynamic_cast<CLightControlUI*>(keyboard->LightPage())) {
+            page->ShowMusicCaptureState(music ? notice : std::string_view());
+        }
+    }
 }
 
 void CMainWnd::OnDestroy() {
@@ -99,6 +150,7 @@ void CMainWnd::OnDestroy() {
     destroyed_ = true;
     host_.Hide();
     if (discovery_) discovery_->Stop(kWorkerStopTimeoutMs);
+    music_.reset();
     loop_.KillTimers(this);
     DebugOutput::Write("退出测试");
 }
@@ -118,6 +170,7 @@ void CMainWnd::Notify(TNotifyUI& msg) {
     }
     const std::string name = msg.pSender->GetName();
     router_.Dispatch(msg.sType, {name, 0, msg.pSender, msg.wParam, msg.lParam});
+    FollowMusic();
 }
 
 // ---------------------------------------------------------------------------
@@ -131,7 +184,10 @@ bool CMainWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam
         BringToFront();
         return true;
     }
-    if (devices_->HandleMessage(message, wParam, lParam)) return true;
+    if (devices_->HandleMessage(message, wParam, lParam)) {
+        FollowMusic();
+        return true;
+    }
     if (const std::optional<std::string> name = services_.registry->NameOf(message)) {
         if (HandleRegisteredMessage(*name, message, wParam, lParam)) return true;
     }
@@ -174,11 +230,13 @@ void CMainWnd::OnIpcMessage(int peer, const IpcMessage& message) {
         case IpcMessage::Kind::Hello:
             break;
     }
+    FollowMusic();  // a game event may have changed the mode
 }
 
 void CMainWnd::HandleCopyData(int /*peer*/, uint32_t kind, const std::vector<uint8_t>& data) {
     // Kinds 1 and 2 carry music levels and colours to the keyboard lighting.
     if ((kind != 1 && kind != 2) || data.empty()) return;
+    if (music_) music_->TakeCopyData(kind, data);
 }
 
 // ---------------------------------------------------------------------------
@@ -263,6 +321,10 @@ void CMainWnd::OnMenuCommand(const MenuCommand& command) {
 
 void CMainWnd::OnTimer(int id) {
     loop_.KillTimer(this, id);
+    struct AfterTimer {
+        CMainWnd* window;
+        ~AfterTimer() { window->FollowMusic(); }  // a profile switch may change the mode
+    } after{this};
     switch (id) {
         case kTimerDpi:
             RunDpiRule();

@@ -16,6 +16,8 @@
 #include "platform/ipc/IpcMessage.h"
 #include "shell/ControlRouter.h"
 #include "shell/MainWindowHost.h"
+#include "lighting/MusicStyleFile.h"
+#include "shell/MusicCapture.h"
 
 namespace omni {
 
@@ -30,6 +32,8 @@ struct MainServices {
     UiBuilder* builder = nullptr;       // null: no controls are built
     LocalMessageServer* ipc = nullptr;  // null: no peers
     DeviceManager::DeviceFactory factory;
+    // Music capture over the platform's sound server; empty: none here.
+    std::function<std::unique_ptr<MusicCapture>()> makeMusicCapture;
 };
 
 // A command chosen in a menu window.
@@ -153,6 +157,13 @@ private:
     void WorkToolReport();
     void OnFirmwareVersion(intptr_t version);
     void StartWorkers();
+    // Gives the bands to the first keyboard, lets the daemon know when capture
+    // is wanted or no longer, and says on the lighting pages why music
+    // lighting stays dark. Cheap; runs after every event that may change it.
+    void FollowMusic();
+    // "music_setting_btn": the music styles, saved when confirmed.
+    void OpenMusicStyles();
+    void ShowMusicState();
     // A message registered under a name this window acts on; false for others.
     bool HandleRegisteredMessage(const std::string& name, uint32_t message, uintptr_t wParam,
                                  intptr_t lParam);
@@ -182,6 +193,11 @@ private:
     std::map<int, HidOpenError> openFailures_;
     // The device whose profile list was chosen in; switched when timer 1055 fires.
     CQelvanorUSBDevice* profileSwitchDevice_ = nullptr;
+    std::unique_ptr<MusicCapture> music_;
+    std::unique_ptr<MusicStyleFile> musicStyles_;  // loaded at "windowinit"
+    CQelvanorUSBDevice* musicKeyboard_ = nullptr;  // the one that gets the bands
+    bool musicShown_ = false;                       // it is in the music mode
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 }  // namespace omni

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "lighting/MusicStyles.h"
 #include "platform/UiControl.h"
 
 namespace omni {
@@ -67,7 +68,9 @@ public:
     // The palette, modal, starting from `start`; true with `chosen` when the
     // user confirmed a colour.
     virtual bool ChooseColour(Argb /*start*/, Argb& /*chosen*/) { return false; }
-    virtual void OpenMusicStyles() {}
+    // The music-style window, modal, on a copy of `styles`; true with the
+    // edited styles when the user confirmed.
+    virtual bool EditMusicStyles(MusicStyles& /*styles*/, int /*dpi*/) { return false; }
     virtual void OpenSkinChooser() {}
     virtual void OpenWebSite() {}
     // The system's own keyboard (0) or mouse (1) settings.

@@ -292,7 +292,7 @@ void CMainWnd::AddWindowRoutes() {
     click("skinbtn", [this] { host_.OpenSkinChooser(); });
     click("device_select_prev", [this] { devices_->SelectPreviousTab(); });
     click("device_select_next", [this] { devices_->SelectNextTab(); });
-    click("music_setting_btn", [this] { host_.OpenMusicStyles(); });
+    click("music_setting_btn", [this] { OpenMusicStyles(); });
     click("logo_btn", [this] { host_.OpenWebSite(); });
     click("WebLink_btn", [this] { host_.OpenWebSite(); });
     router_.Add("click", NameRule::Indexed("windowdeviceset_"), [this](const RouteHit& hit) {
@@ -348,6 +348,7 @@ void CMainWnd::AddProfileRoutes() {
     profileClick("device_reset_btn", "message_text_22",
                  [this](CQelvanorUSBDevice& device, CDeviceProfileUI& p) {
                      if (p.ResetProfile()) LoadAndSendProfile(device);
+                     if (musicStyles_) musicStyles_->Reset();
                  });
     profileClick("device_import_btn", nullptr, [this](CQelvanorUSBDevice&, CDeviceProfileUI& p) {
         if (p.GetSelectedProfile() < 0) return;

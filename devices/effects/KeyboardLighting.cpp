@@ -243,6 +243,15 @@ void KeyboardLighting::SetSpectrum(std::span<const int32_t> values) {
     std::lock_guard lock(mutex_);
     const size_t n = std::min(values.size(), state_.spectrum.size());
     std::copy_n(values.begin(), n, state_.spectrum.begin());
+    constexpr uint8_t kRippleStyle = 2;
+    if (live_.Load().SelectItem == kModeMusic && music_.Mode() == kRippleStyle) {
+        AccumulateRipple(TakeSpectrum());
+    }
+}
+
+void KeyboardLighting::SetMusicLighting(const MusicLightingRecord& record) {
+    std::lock_guard lock(mutex_);
+    music_ = record;
 }
 
 void KeyboardLighting::SetLevels(std::span<const int32_t> values) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <span>
 
 #include "devices/LightState.h"
+#include "devices/MusicLightingRecord.h"
 #include "devices/effects/KeyboardMode.h"
 #include "devices/effects/BaseLightEffects.h"
 #include "devices/effects/DirectionRows.h"
@@ -114,9 +116,13 @@ public:
     void ModeSet(bool profileApplied);
 
     void SetPositionKeyMap(const PositionKeyMap& map);
-    // Music input: up to 25 spectrum values and up to six level values.
+    // Music input: the first 25 band levels (more are ignored) and up to six
+    // level values. In music style 2 the bands feed the ripple accumulator at
+    // once instead of waiting for the light thread (TakeAudioSpectrum).
     void SetSpectrum(std::span<const int32_t> values);
     void SetLevels(std::span<const int32_t> values);
+    // The music-lighting record the music styles draw with.
+    void SetMusicLighting(const MusicLightingRecord& record);
     // Plays the custom effect sequence (modes without a built-in effect).
     void SetCustomSequenceHook(std::function<void()> hook);
     // Reads the live custom colour page from the keyboard, shows it and sends
@@ -182,11 +188,30 @@ public:
     void EffectBlinkFourColours(const LightInfo& info);   // 27
     void EffectOff(const LightInfo& info);                // 28
     void EffectMusic(const LightInfo& info);              // 29
+    // The seven music styles of mode 29 (the record's music mode index).
+    void MusicColumns(const LightInfo& info);     // 0
+    void MusicRows(const LightInfo& info);        // 1
+    void MusicRipple(const LightInfo& info);      // 2
+    void MusicRings(const LightInfo& info);       // 3
+    void MusicPeaks(const LightInfo& info);       // 4
+    void MusicBarsLeft(const LightInfo& info);    // 5
+    void MusicBarsBothSides(const LightInfo& info);  // 6
+    // Style 2's input: the bands' mean loudness drives a shared accumulator;
+    // reaching kRippleThreshold starts a ripple at the centre key.
+    void AccumulateRipple(std::span<const int32_t, 25> bands);
     void EffectHostColour(const LightInfo& info);         // 30
 
     KeyboardLightingState& State() { return state_; }
 
 private:
+    // The 25 bands, once: the buffer is cleared so a pass without new data sees zeros.
+    std::array<int32_t, 25> TakeSpectrum();
+    // One cell of a bar style: its decay rule first, then lit as a bar, shown
+    // by intensity, or the background.
+    void MusicCell(uint8_t position, bool decays, bool bar, const LightTables::Rgb& lit,
+                   const LightInfo& info);
+    LightTables::Rgb MusicColour(uint8_t hue) const;
+
     int appliedMode_ = -1;  // the mode ModeSet last saw; -1 before the first
     using Rgb = LightTables::Rgb;
 
@@ -213,6 +238,21 @@ private:
     PositionKeyMap keyMap_;
     std::function<void()> customSequenceHook_;
     std::function<void()> customPageHook_;
+    MusicLightingRecord music_;
+};
+
+// The ripple accumulator of music style 2: one for the whole program, shared
+// by every keyboard, never reset by the program itself.
+class MusicAccumulator {
+public:
+    static constexpr int32_t kRippleThreshold = 71;
+    // Adds `amount`; true (and back to 0) when the sum reached the threshold.
+    static bool Add(int32_t amount);
+    static int32_t Value();
+    static void Set(int32_t value);  // for tests
+
+private:
+    static std::atomic<int32_t> value_;
 };
 
 }  // namespace omni

@@ -236,11 +236,6 @@ void KeyboardLighting::EffectOff(const LightInfo&) {
     base_.EffectOff(leds_);
 }
 
-void KeyboardLighting::EffectMusic(const LightInfo&) {
-    // Hook for the music styles, which draw from the spectrum and level
-    // input; until they exist mode 29 leaves the LEDs as they are.
-}
-
 // ---------------------------------------------------------------------------
 // Reactive effects
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "audio/linux/FileRecordLock.h"
+#include "audio/linux/PulsePlaybackCapture.h"
 #include "devices/DeviceFactory.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageRegistry.h"
@@ -145,6 +147,12 @@ int RunApplication(QApplication& app) {
     LocalMessageServer server;
     services.ipc = &server;
     services.factory = MakeDevice;
+    // Music capture records the real sound server, simulated devices or not.
+    services.makeMusicCapture = [] {
+        return std::make_unique<MusicCapture>(
+            std::make_unique<PulsePlaybackCapture>(),
+            std::make_unique<FileRecordLock>(FileRecordLock::DefaultPath(kProductId)));
+    };
     CMainWnd logic(services, window, window.GetRoot());
 
     // A second instance racing this one may have taken the socket first.

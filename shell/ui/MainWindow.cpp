@@ -17,6 +17,7 @@
 #include "shell/ui/ResourceManager.h"
 #include "shell/ui/WindowMessage.h"
 #include "shell/ui/controls/CustomControls.h"
+#include "shell/ui/dialogs/MusicWnd.h"
 
 namespace omni {
 
@@ -250,6 +251,17 @@ void MainWindow::OpenAbout() {
     about_ = &about;
     about.ShowModal();
     about_ = nullptr;
+}
+
+bool MainWindow::EditMusicStyles(MusicStyles& styles, int dpi) {
+    MusicWnd window(styles);
+    if (!window.Create(this)) return false;
+    window.SetQuitHandler([this] { Quit(); });
+    window.SetDpi(dpi);
+    window.CenterWindow();
+    if (window.ShowModal() != 1) return false;
+    styles = window.Styles();
+    return true;
 }
 
 void MainWindow::OpenSettings(bool centred) {

@@ -80,6 +80,7 @@ public:
     bool IsSettingsOpen() const override { return settings_ != nullptr; }
     void OpenSettings(bool centred) override;
     void OpenAbout() override;
+    bool EditMusicStyles(MusicStyles& styles, int dpi) override;
     void ForwardToSettings(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     // The interface language the window applies at start and on

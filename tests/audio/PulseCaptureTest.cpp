@@ -152,6 +152,22 @@ TEST_F(PulseCaptureTest, SilenceStaysDarkAndAToneLightsItsBand) {
     EXPECT_TRUE(lit);
 }
 
+// Music lighting answers change, not loudness: once a steady tone sounds, the
+// band changes that reach the keyboard stay near 0. 1500 Hz fits whole periods
+// into every 10 ms packet, so each packet's spectrum is the same.
+TEST_F(PulseCaptureTest, ASteadyToneGivesChangesNearZeroAfterItsFirstFrame) {
+    auto player = server.Play("music_a", test::SineWave(1500.0, 4000, 48000, 2, 8000));
+    ASSERT_TRUE(player) << server.Error();
+    StartCapture();
+    ASSERT_TRUE(test::Eventually([&] { return frames.SoundFrames() >= 10; }, 3s));
+    keyboard.Clear();
+    ASSERT_TRUE(test::Eventually([&] { return keyboard.Spectra().size() >= 20; }, 3s));
+    int loudest = 0;
+    for (const std::vector<int>& bands : keyboard.Spectra())
+        loudest = std::max(loudest, *std::max_element(bands.begin(), bands.begin() + 25));
+    EXPECT_LT(loudest, kLoud / 20) << "a tone this loud changes its bins by thousands when it starts";
+}
+
 TEST_F(PulseCaptureTest, FollowsTheDefaultSinkWhenTheUserSwitchesIt) {
     auto player = PlayTone("music_b", 8000);  // played before it is recorded: see StartCapture
     StartCapture();
