@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,9 @@ struct DeviceContext {
     // How devices run their command sequences: the program on a worker thread
     // per device; tests on the virtual clock inline, unless they say otherwise.
     DeviceWorker::Mode deviceWork = DeviceWorker::Mode::Inline;
+    // The headset's audio library file (audio_sdk/AudioLibraryPath); empty:
+    // no library, so the headset's audio controls show unavailable.
+    std::filesystem::path audioLibrary;
 };
 
 }  // namespace omni

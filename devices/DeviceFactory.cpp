@@ -1,5 +1,6 @@
 #include "devices/DeviceFactory.h"
 
+#include "devices/CQelvanorHS6533Device.h"
 #include "devices/CQelvanorKeyboardDevice.h"
 
 namespace omni {
@@ -9,6 +10,8 @@ std::unique_ptr<CQelvanorUSBDevice> MakeDevice(int optionRow, const DeviceContex
     const ProductDescriptor& product = ProductAt(static_cast<OptionIndex>(optionRow));
     if (product.kind == ProductKind::Keyboard)
         return std::make_unique<CQelvanorKeyboardDevice>(context);
+    if (product.kind == ProductKind::Headset)
+        return std::make_unique<CQelvanorHS6533Device>(context);
     return std::make_unique<CQelvanorUSBDevice>(context, product, product.makeProfileData());
 }
 

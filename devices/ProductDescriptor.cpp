@@ -40,7 +40,7 @@ const std::array<ProductDescriptor, 4> kProducts = {{
      0x0C76, 0x1630, kHeadset, 0, 0,
      "HD", "XML\\DeviceXml\\hs6533device.xml", "tilvo_light", "tilvo_macro.config",
      13, 0, false, 500,
-     0,
+     Capability::HeadsetAudio | Capability::DeviceOptions | Capability::PowerStatus,
      kLightExit, "MS设备同步线程设定退出", "添加一个鼠标垫设备", "删除一个鼠标垫设备", Make<CHs6533Profiledata>},
 }};
 // clang-format on

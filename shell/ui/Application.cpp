@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QScreen>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "audio/linux/FileRecordLock.h"
 #include "audio/linux/PulsePlaybackCapture.h"
+#include "audio_sdk/AudioLibraryPath.h"
 #include "devices/DeviceFactory.h"
 #include "platform/DebugOutput.h"
 #include "platform/MessageRegistry.h"
@@ -139,6 +141,11 @@ int RunApplication(QApplication& app) {
     services.device.folders = &folders;
     services.device.msgBox = &messageBoxes;
     services.device.deviceWork = DeviceWorker::Mode::Thread;
+    // The simulated headset goes with the simulated audio library.
+    services.device.audioLibrary = audio::AudioLibraryPath(
+        QCoreApplication::applicationDirPath().toStdString(),
+        devices.simulated ? audio::AudioLibraryKind::kSimulated : audio::AudioLibraryKind::kReal,
+        std::getenv(audio::kAudioLibraryVariable));
     const FunctionTranslator translator(
         [](const std::string& key) { return CResourceManager::GetInstance().GetText(key); });
     services.device.translator = &translator;

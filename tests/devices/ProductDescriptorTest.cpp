@@ -9,6 +9,7 @@
 #include "devices/capabilities/CustomColourPages.h"
 #include "devices/capabilities/DeviceParameters.h"
 #include "devices/capabilities/DpiStages.h"
+#include "devices/capabilities/HeadsetAudio.h"
 #include "devices/capabilities/KeyAssignments.h"
 #include "devices/capabilities/MacroDownload.h"
 #include "devices/capabilities/ShootingDownload.h"
@@ -146,6 +147,7 @@ TEST(ProductDescriptor, TheFactoryMakesEachProductAsDescribed) {
         answers(device->Capability<AudioBands>(), Capability::MusicLighting);
         answers(device->Capability<DpiStages>(), Capability::DpiStages);
         answers(device->Capability<ShootingDownload>(), Capability::ShootingDownload);
+        answers(device->Capability<HeadsetAudio>(), Capability::HeadsetAudio);
     }
     EXPECT_EQ(MakeDevice(4, world.context), nullptr);
 }

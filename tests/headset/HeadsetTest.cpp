@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "devices/CQelvanorHS6533Device.h"
+#include "devices/HeadsetLedReports.h"
+#include "platform/ManualMessageLoop.h"
+#include "platform/MsgBox.h"
+#include "profiles/DataFolders.h"
+#include "sim/SimBackend.h"
+#include "tests/audio_sdk/SimAudioProbe.h"
+#include "tests/support/FakeControl.h"
+#include "tests/support/TestSupport.h"
+
+namespace omni::test {
+namespace {
+
+const std::filesystem::path kSimLibrary = std::filesystem::path(OMNI_TEST_SDK_DIR) / "libomniaudio-sim.so";
+
+EqBands ToBands(const std::vector<int32_t>& values) {
+    EqBands bands{};
+    for (size_t i = 0; i < bands.size() && i < values.size(); ++i) bands[i] = values[i];
+    return bands;
+}
+
+struct RecordedMessages : MsgBoxHost {
+    int MsgBox(const std::string&, const std::string& text, int, bool, int) override {
+        texts.push_back(text);
+        return 1;
+    }
+    std::vector<std::string> texts;
+};
+
+void AddVoicePage(FakeControl& page) {
+    for (int n = 1; n <= 13; ++n) page.AddChild("6533_eq_option_" + std::to_string(n), "Option");
+    for (int i = 0; i < 10; ++i) {
+        FakeControl* slider = page.AddChild("6533_eq_hz_slider_" + std::to_string(i), "Slider");
+        slider->SetMinValue(-20);
+        slider->SetMaxValue(20);
+    }
+    page.AddChild("custom_eq_option_layout", "HorizontalLayout");
+    page.AddChild("custom_eq_name_combo", "Combo");
+    page.AddChild("custom_eq_name_edit", "Edit");
+    page.AddChild("6533_MicIn_option", "Option");
+    page.AddChild("6533_MicIn_slider", "Slider")->SetMaxValue(100);
+    page.AddChild("6533_MicMoniter_option", "Option");
+    page.AddChild("6533_MicMoniter_slider", "Slider")->SetMaxValue(100);
+    page.AddChild("hs_EQ_btn_save", "Button");
+    page.AddChild("hs_EQ_btn_delete", "Button");
+}
+
+// One headset on the simulated headset's cable, with the simulated audio
+// library, bound to a panel of fake controls; its data in a temporary folder.
+class HeadsetTest : public ::testing::Test {
+protected:
+    HeadsetTest() : folders(OMNI_SOURCE_DATA_DIR, dir / "data", dir / "tmp"), probe(kSimLibrary) {
+        context.backend = &sim;
+        context.clock = &clock;
+        context.loop = &loop;
+        context.folders = &folders;
+        context.msgBox = &messages;
+        context.audioLibrary = kSimLibrary;
+
+        FakeControl* picture = panel.AddChild("hs6533_device_key_light", "SelectPanel");
+        for (int i = 0; i < 13; ++i)
+            picture->AddChild("light_" + std::to_string(i), "DeviceKeyButton");
+        panel.AddChild("DeviceProfileItem", "Container");
+        AddVoicePage(*panel.AddChild("Voice6533ControlItem", "Voice6533Control"));
+        FakeControl* magic = panel.AddChild("MagicControlItem", "MagicControl");
+        magic->AddChild("magic_enable_option", "Option");
+        magic->AddChild("magic_option_layout", "HorizontalLayout");
+        for (int n = 1; n <= 4; ++n) magic->AddChild("magic_option_" + std::to_string(n), "Option");
+        MakeHeadset();
+    }
+
+    void MakeHeadset() {
+        headset = std::make_unique<CQelvanorHS6533Device>(context);
+        headset->SetPanel(&panel);
+        headset->SetPanelName("XML\\DeviceXml\\hs6533device.xml");
+        headset->SetLedCount(13);
+        headset->AttachPanel();
+    }
+
+    void Connect() {
+        sim.Headset().Plug(SimTransport::Cable);
+        CommandPort& port = headset->Port();
+        ASSERT_TRUE(port.CableChannel().Open(sim.Headset().ControlPath(SimTransport::Cable), true,
+                                             true, true, false));
+        port.SetTransport(Transport::Cable);
+        port.SetOpen(true);
+        headset->OnConnected();
+        headset->StopLightThread();
+        loop.RunPending();
+    }
+
+    // The headset as connected again: a new object over the same files.
+    void Reconnect() {
+        headset.reset();
+        MakeHeadset();
+        Connect();
+    }
+
+    FakeControl* Control(const std::string& name) { return panel.Child(name); }
+    CVoice6533ControlUI& Voice() { return headset->VoicePage(); }
+    HeadsetAudio& Audio() { return *headset->Capability<HeadsetAudio>(); }
+    EqBands Preset(int n) { return kEqPresets[static_cast<size_t>(n - 1)]; }
+    int SaveCustom(const std::string& name, const EqBands& bands) {
+        Voice().SetCustomEqNameText(name);
+        for (int i = 0; i < kEqBandCount; ++i) Voice().SetEqBand(i, bands[static_cast<size_t>(i)]);
+        return Audio().SaveCustomEq(name, bands, Voice().GetSelectedCustomEq());
+    }
+
+    TempDir dir;
+    ManualClock clock{10000};
+    ManualMessageLoop loop{clock};
+    SimBackend sim;
+    DataFolders folders;
+    SimAudioProbe probe;
+    RecordedMessages messages;
+    DeviceContext context;
+    FakeControl panel{"", "QelvanorHS6533Device"};
+    std::unique_ptr<CQelvanorHS6533Device> headset;
+};
+
+TEST_F(HeadsetTest, ChoosingPresetFiveSwitchesTheEqualiserOnWithAllBandsZero) {
+    ASSERT_TRUE(probe.Ok());
+    Connect();
+    probe.Reset();
+    Control("6533_eq_option_5")->SetSelected(true);
+    headset->NotifyPages({"selectchanged", Control("6533_eq_option_5")});
+
+    const std::vector<std::string> sets = probe.Calls("set render");
+    ASSERT_EQ(sets.size(), 11u);
+    EXPECT_EQ(sets[0], "set render Enable_EQ_GFX 1");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(sets[static_cast<size_t>(i + 1)], "set render EQ_Slider" + std::to_string(i + 1) + " 0");
+    EXPECT_EQ(Audio().Settings().EqType, 5);
+    EXPECT_EQ(headset->HeadsetData().GetHeadsetSettings().EqType, 5);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Voice().GetEqBand(i), 0);
+    EXPECT_EQ(Voice().EqType(), 5);
+}
+
+TEST_F(HeadsetTest, MovingABandUnderAPresetTurnsToCustomModeWithoutAnEntry) {
+    Connect();
+    Audio().ChooseEqPreset(1, -1);
+    SaveCustom("mine", Preset(2));
+    Audio().ChooseEqPreset(3, -1);
+    probe.Reset();
+    Control("6533_eq_hz_slider_4")->SetValue(-6);
+    headset->NotifyPages({"valuechanged", Control("6533_eq_hz_slider_4")});
+    EXPECT_EQ(Audio().Settings().EqType, kEqCustom);
+    EXPECT_EQ(Voice().EqType(), kEqCustom);
+    EXPECT_EQ(Voice().GetSelectedCustomEq(), -1);
+    EXPECT_TRUE(Control("custom_eq_option_layout")->IsEnabled());
+    EXPECT_EQ(probe.Calls("set render"), std::vector<std::string>{"set render EQ_Slider5 -6"});
+}
+
+TEST_F(HeadsetTest, CustomEqualisersAreLimitedToTwentyWithNamesComparedWithoutCase) {
+    Connect();
+    ASSERT_EQ(SaveCustom("Bass", Preset(1)), 1);
+    EXPECT_EQ(SaveCustom("bASS", Preset(2)), 0);
+    EXPECT_EQ(headset->CustomEqNames(), std::vector<std::string>{"Bass"});
+    // The page says that the name exists.
+    Voice().SetCustomEqNameText("BASS");
+    headset->NotifyPages({"click", Control("hs_EQ_btn_save")});
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"message_text_5"});
+
+    for (int n = 2; n <= 20; ++n) {
+        const int saved = SaveCustom("eq" + std::to_string(n), Preset(3));
+        ASSERT_EQ(saved, 1) << n;
+    }
+    EXPECT_EQ(SaveCustom("twenty-one", Preset(4)), -1);
+    EXPECT_EQ(headset->CustomEqNames().size(), 20u);
+    EXPECT_EQ(Voice().GetCustomEqCount(), 20);
+}
+
+TEST_F(HeadsetTest, AnEmptyNameSavesOverTheSelectedEntryOnly) {
+    Connect();
+    EXPECT_EQ(Audio().SaveCustomEq("", Preset(1), -1), -1);
+    ASSERT_EQ(SaveCustom("a", Preset(1)), 1);
+    EXPECT_EQ(Audio().SaveCustomEq("", Preset(2), 0), 1);
+    EXPECT_EQ(ToBands(headset->HeadsetData().GetCustomEqValues(0)), Preset(2));
+}
+
+TEST_F(HeadsetTest, DeletingKeepsEachRemainingEqualiserWithItsOwnBands) {
+    Connect();
+    const EqBands a = Preset(1), b = Preset(2), c = Preset(6);
+    ASSERT_EQ(SaveCustom("a", a), 1);
+    ASSERT_EQ(SaveCustom("b", b), 1);
+    ASSERT_EQ(SaveCustom("c", c), 1);
+    Voice().SelectCustomEq(1);
+    headset->NotifyPages({"click", Control("hs_EQ_btn_delete")});
+
+    EXPECT_EQ(headset->CustomEqNames(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(Voice().GetCustomEqCount(), 2);
+    EXPECT_EQ(Voice().GetCustomEqNameAt(1), "c");
+    EXPECT_EQ(ToBands(headset->HeadsetData().GetCustomEqValues(0)), a);
+    EXPECT_EQ(ToBands(headset->HeadsetData().GetCustomEqValues(1)), c);
+    EXPECT_EQ(Voice().GetSelectedCustomEq(), 0);
+    EXPECT_EQ(Voice().GetEqBands(), a);
+
+    Reconnect();
+    EXPECT_EQ(headset->CustomEqNames(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(ToBands(headset->HeadsetData().GetCustomEqValues(1)), c);
+}
+
+TEST_F(HeadsetTest, DeletingTheOnlyEqualiserLeavesNoNameAlsoAfterReconnecting) {
+    Connect();
+    ASSERT_EQ(SaveCustom("only", Preset(7)), 1);
+    Voice().SelectCustomEq(0);
+    headset->NotifyPages({"click", Control("hs_EQ_btn_delete")});
+    EXPECT_TRUE(headset->CustomEqNames().empty());
+    EXPECT_EQ(Voice().GetCustomEqCount(), 0);
+    EXPECT_EQ(Audio().Settings().EqType, 1);
+    EXPECT_FALSE(Control("custom_eq_option_layout")->IsEnabled());
+
+    Reconnect();
+    EXPECT_TRUE(headset->CustomEqNames().empty());
+    EXPECT_EQ(Voice().GetCustomEqCount(), 0);
+}
+
+TEST_F(HeadsetTest, MicrophoneLevelGoesToTheLibraryAsAFractionAndToTheProfileAsPercent) {
+    Connect();
+    probe.Reset();
+    Control("6533_MicIn_slider")->SetValue(37);
+    headset->NotifyPages({"valuechanged", Control("6533_MicIn_slider")});
+    EXPECT_EQ(probe.Calls("set capture"),
+              std::vector<std::string>{"set capture VolumeScalarControl 0.37 aux -1"});
+    EXPECT_EQ(headset->HeadsetData().GetHeadsetSettings().MicInValue, 37);
+}
+
+TEST_F(HeadsetTest, AFailedMuteLeavesTheOptionShowingWhatTheMicrophoneDoes) {
+    Connect();
+    const bool before = Control("6533_MicIn_option")->IsSelected();
+    const HeadsetSettings stored = headset->HeadsetData().GetHeadsetSettings();
+    probe.SetEndpoints(kOmniFlowCapture, {});  // the library refuses what it cannot find
+    headset->StartAudio();
+    loop.RunPending();
+    headset->NotifyPages({"selectchanged", Control("6533_MicIn_option")});
+    EXPECT_EQ(Control("6533_MicIn_option")->IsSelected(), before);
+    EXPECT_EQ(headset->HeadsetData().GetHeadsetSettings(), stored);
+}
+
+TEST_F(HeadsetTest, WithoutALibraryNothingIsCalledAndTheAudioShowsUnavailable) {
+    context.audioLibrary = dir / "missing.so";
+    MakeHeadset();
+    Connect();
+    EXPECT_FALSE(Audio().Features().library);
+    probe.Reset();
+    Audio().SetMicInLevel(50);
+    EXPECT_TRUE(probe.Log().empty());
+    EXPECT_NE(headset->HeadsetData().GetHeadsetSettings().MicInValue, 50);
+}
+
+TEST_F(HeadsetTest, GreenOfLedsSevenToTwelveInBankFortyFourReachesTheHeadset) {
+    Connect();
+    for (size_t led = 0; led < 13; ++led)
+        headset->SetLedColour(led, {0, static_cast<uint8_t>(10 * led + 5), 0, 255});
+    headset->SendLightFrame();
+    const auto report = sim.Headset().LedReport(0x44, 0xAE);
+    ASSERT_TRUE(report.has_value());
+    std::array<uint8_t, 17> expected{0xFF, 0x44, 0xAE, 0x00};
+    for (size_t i = 0; i < 6; ++i) expected[4 + i] = static_cast<uint8_t>((10 * (7 + i) + 5) * 255 / 256);
+    EXPECT_EQ(*report, expected);
+    EXPECT_EQ(sim.Headset().LedReportCount(), 12u);
+}
+
+TEST(HeadsetLedReportsTest, ChannelValuesAreScaledByTheLevelAndCapped) {
+    EXPECT_EQ(HeadsetLedReports::ChannelValue({255, 0, 0, 255}, HeadsetLedReports::kRed), 247);
+    EXPECT_EQ(HeadsetLedReports::ChannelValue({0, 200, 0, 128}, HeadsetLedReports::kGreen), 100);
+    EXPECT_EQ(HeadsetLedReports::GroupCode(HeadsetLedReports::kBlue, false), 0xAC);
+    EXPECT_EQ(HeadsetLedReports::GroupCode(HeadsetLedReports::kRed, true), 0xAD);
+}
+
+TEST_F(HeadsetTest, TheSettingsBlockCarriesTheLightAndWhatTheHeadsetKeeps) {
+    Connect();
+    LightInfo light = headset->LightParameters();
+    light.SelectItem = 2;
+    light.Speed = 1;
+    light.Red = 9;
+    headset->SetLightParameters(light);
+    headset->ApplyProfile();
+    ASSERT_EQ(headset->WriteDeviceParameters(0, 0), kResultOk);
+    const SimLightBlock block = sim.Headset().Settings(0);
+    EXPECT_EQ(block.speed, 3);
+    EXPECT_EQ(block.red, 9);
+    EXPECT_EQ(headset->SettingsBlock().Bytes()[HeadsetSettingsBlock::kSpeed], 1);  // the object keeps its level
+}
+
+}  // namespace
+}  // namespace omni::test
