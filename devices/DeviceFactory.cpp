@@ -1,6 +1,7 @@
 #include "devices/DeviceFactory.h"
 
 #include "devices/CQelvanorKeyboardDevice.h"
+#include "devices/CQelvanorMouseDevice.h"
 
 namespace omni {
 
@@ -9,6 +10,7 @@ std::unique_ptr<CQelvanorUSBDevice> MakeDevice(int optionRow, const DeviceContex
     const ProductDescriptor& product = ProductAt(static_cast<OptionIndex>(optionRow));
     if (product.kind == ProductKind::Keyboard)
         return std::make_unique<CQelvanorKeyboardDevice>(context);
+    if (product.kind == ProductKind::Mouse) return std::make_unique<CQelvanorMouseDevice>(context);
     return std::make_unique<CQelvanorUSBDevice>(context, product, product.makeProfileData());
 }
 
