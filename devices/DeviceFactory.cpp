@@ -2,6 +2,7 @@
 
 #include "devices/CQelvanorHS6533Device.h"
 #include "devices/CQelvanorKeyboardDevice.h"
+#include "devices/CQelvanorMouseDevice.h"
 
 namespace omni {
 
@@ -12,6 +13,7 @@ std::unique_ptr<CQelvanorUSBDevice> MakeDevice(int optionRow, const DeviceContex
         return std::make_unique<CQelvanorKeyboardDevice>(context);
     if (product.kind == ProductKind::Headset)
         return std::make_unique<CQelvanorHS6533Device>(context);
+    if (product.kind == ProductKind::Mouse) return std::make_unique<CQelvanorMouseDevice>(context);
     return std::make_unique<CQelvanorUSBDevice>(context, product, product.makeProfileData());
 }
 

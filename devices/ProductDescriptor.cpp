@@ -21,7 +21,8 @@ const std::array<ProductDescriptor, 4> kProducts = {{
      0x320F, 0x221C, kMouseCable, 0x221D, kMouseReceiver,
      "mouse", "XML\\DeviceXml\\mousedevice.xml", "tilvo_light", "macro.config",
      15, 11, true, 50,
-     static_cast<uint32_t>(Capability::PowerStatus),
+     Capability::KeyAssignments | Capability::MacroDownload | Capability::DeviceOptions |
+         Capability::DpiStages | Capability::ShootingDownload | Capability::PowerStatus,
      kLightExit, kNotificationExit, "添加一个鼠标设备", "删除一个鼠标设备", Make<CMouseProfiledata>},
     {ProductKind::Keyboard, "keyboard", kOptionKeyboard, kProductKeyboard,
      0x320F, 0x505E, kKeyboardCable, 0x505E, kKeyboardReceiver,

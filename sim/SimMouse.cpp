@@ -1,6 +1,9 @@
 #include "sim/SimMouse.h"
 
+#include <algorithm>
 #include <mutex>
+
+#include "sim/SimImage.h"
 
 namespace omni {
 namespace {
@@ -131,7 +134,54 @@ SimMouse::SimMouse() : SimProduct(SimProductKind::Mouse, 3 * kLedCount) {
 }
 
 std::vector<uint8_t> SimMouse::ButtonTable() const {
-    return ReadMemory(SimRegion::KeyTable, 0, 3 * kButtonCount);
+    const size_t count = ReadMemory(SimRegion::Info, 5, 1)[0];
+    return ReadMemory(SimRegion::KeyTable, 0, std::min<size_t>(3 * count, 512));
+}
+
+SimMouse::Scripts SimMouse::Macros() const {
+    std::optional<SimImage> image = SimImage::Decode(MacroMemory());
+    return image ? std::move(image->blocks) : Scripts{};
+}
+
+SimMouse::Scripts SimMouse::ShootScripts() const {
+    std::optional<SimImage> image = SimImage::Decode(ShootMemory());
+    return image ? std::move(image->blocks) : Scripts{};
+}
+
+int SimMouse::ActiveDpi() const {
+    const std::vector<uint8_t> info = Memory(SimRegion::Info);
+    const SimMouseSettings s = Settings(CurrentProfile() & 0x0F);
+    const int index = s.stages[std::min<size_t>(s.activeStage, 4)].x;
+    const int step = info[11], lowest = Get16(&info[14]);
+    if (Get16(&info[9]) == 0x3325 && index > 48) return lowest + 48 * step + (index - 48) * 200;
+    return lowest + index * step;
+}
+
+void SimMouse::SetButtonTable(const std::vector<std::array<uint8_t, 3>>& codes) {
+    std::vector<uint8_t> table(512, 0);
+    for (size_t k = 0; k < codes.size() && 3 * k + 2 < table.size(); ++k)
+        std::copy(codes[k].begin(), codes[k].end(), table.begin() + static_cast<std::ptrdiff_t>(3 * k));
+    WriteMemory(SimRegion::KeyTable, 0, table);
+    SetButtonCount(static_cast<uint8_t>(codes.size()));
+}
+
+void SimMouse::SetButtonCount(uint8_t count) {
+    const uint8_t byte[] = {count};
+    WriteMemory(SimRegion::Info, 5, byte);
+}
+
+void SimMouse::SetSensor(uint16_t sensor, uint8_t step, uint16_t lowest, uint16_t highest) {
+    uint8_t bytes[7];
+    Put16(bytes, sensor);
+    bytes[2] = step;
+    Put16(bytes + 3, highest);
+    Put16(bytes + 5, lowest);
+    WriteMemory(SimRegion::Info, 9, bytes);
+}
+
+void SimMouse::SetMacroPages(uint8_t pages) {
+    const uint8_t byte[] = {pages};
+    WriteMemory(SimRegion::Info, 6, byte);
 }
 
 std::vector<uint8_t> SimMouse::SettingsBlock(uint8_t profile) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -69,6 +70,23 @@ public:
     uint8_t CurrentProfile() const;
     std::vector<uint8_t> MacroMemory() const { return Memory(SimRegion::Macro); }
     std::vector<uint8_t> ShootMemory() const { return Memory(SimRegion::Shoot); }
+
+    // What the mouse plays: the macros and the gun scripts it holds, decoded
+    // (empty while its memory holds no valid image).
+    using Scripts = std::vector<std::vector<std::array<uint8_t, 4>>>;
+    Scripts Macros() const;
+    Scripts ShootScripts() const;
+    // The DPI the sensor runs at: the active stage's X index of the active
+    // profile on the mouse's own scale.
+    int ActiveDpi() const;
+
+    // Other models: a button table of these codes (its count follows), a
+    // count alone (the table stays), another sensor and scale, other macro
+    // memory.
+    void SetButtonTable(const std::vector<std::array<uint8_t, 3>>& codes);
+    void SetButtonCount(uint8_t count);
+    void SetSensor(uint16_t sensor, uint8_t step, uint16_t lowest, uint16_t highest);
+    void SetMacroPages(uint8_t pages);
 
     // Notifications the mouse sends by itself.
     bool SwitchProfile(uint8_t profile);  // 0x10 0p

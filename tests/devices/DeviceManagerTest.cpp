@@ -236,7 +236,8 @@ TEST(DeviceManager, ABatteryAtEightyPercentShowsItOnThePowerIndicator) {
     world.sim.Mouse().Plug(SimTransport::Receiver);
     world.Scan();
     world.Mouse()->SetPowerStatusHold(0);  // the window came to the front
-    world.Advance(500 + 50);
+    // The connect timer, the connect-time read's end pause, the first power read.
+    world.Advance(500 + 10 + 50);
     UiControl* power = world.Mouse()->PowerIndicator()->Root();
     EXPECT_EQ(power->FindSubControl("device_power_value")->GetText(), "80%");
     EXPECT_EQ(power->FindSubControl("device_Power_progress")->GetValue(), 20);

@@ -11,6 +11,9 @@
 
 #include "device_link/DiscoveryThread.h"
 #include "devices/KeyboardSettingsPage.h"
+#include "devices/MouseDpiPage.h"
+#include "devices/MouseOptionTabs.h"
+#include "devices/MousePointerPage.h"
 #include "devices/DeviceFactory.h"
 #include "devices/DeviceManager.h"
 #include "platform/Clock.h"
@@ -252,6 +255,10 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
     const PageCase pages[] = {
         {"XML\\DeviceXml\\keyboarddevice.xml", "keyboard_setting_page",
          KeyboardSettingsPage::kControlNames},
+        {"XML\\DeviceXml\\mousedevice.xml", "mouse_dpi_page", MouseDpiPage::kControlNames},
+        {"XML\\DeviceXml\\mousedevice.xml", "mouse_pointer_page",
+         MousePointerPage::kControlNames},
+        {"XML\\DeviceXml\\mousedevice.xml", "mouse_option_box", MouseOptionTabs::kControlNames},
     };
     for (const PageCase& c : pages) {
         std::unique_ptr<QWidget> built(CDialogBuilder::Create(c.layout, &tags_));

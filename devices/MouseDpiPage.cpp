@@ -1,0 +1,188 @@
+#include "devices/MouseDpiPage.h"
+
+#include <algorithm>
+
+#include "devices/CQelvanorMouseDevice.h"
+#include "platform/ControlName.h"
+
+namespace omni {
+namespace {
+
+std::string Numbered(std::string_view prefix, int index) {
+    return std::string(prefix) + std::to_string(index);
+}
+
+}  // namespace
+
+uint32_t MouseDpiPage::StageArgb(const DpiStage& s) {
+    return 0xFF000000u | static_cast<uint32_t>(s.Red) << 16 | static_cast<uint32_t>(s.Green) << 8 |
+           s.Blue;
+}
+
+void MouseDpiPage::Bind(UiControl* root) {
+    root_ = root;
+    controls_.clear();
+    if (!root_) return;
+    for (std::string_view prefix : kControlNames) {
+        for (int i = 0; i < kStages; ++i) {
+            const std::string name = Numbered(prefix, i);
+            controls_[name] = root_->FindSubControl(name);
+        }
+    }
+}
+
+UiControl* MouseDpiPage::Control(std::string_view prefix, int index) const {
+    const auto found = controls_.find(Numbered(prefix, index));
+    return found == controls_.end() ? nullptr : found->second;
+}
+
+void MouseDpiPage::SetScale(const DpiScale& scale) {
+    for (int n = 0; n < kStages; ++n) {
+        if (UiControl* slider = Control("DPI_slider_", n)) {
+            slider->SetMinValue(0);
+            slider->SetMaxValue(scale.highest);
+        }
+    }
+}
+
+void MouseDpiPage::ShowStageIndex(int stage, int index) {
+    if (UiControl* slider = Control("DPI_slider_", stage)) slider->SetValue(index);
+    if (UiControl* edit = Control("DPI_edit_", stage))
+        edit->SetText(std::to_string(mouse_.Scale().DpiOf(index)));
+}
+
+void MouseDpiPage::ShowEnableRules(const std::vector<DpiStage>& stages, int active) {
+    const int present = std::min(static_cast<int>(stages.size()), kStages);
+    const int enabled = static_cast<int>(
+        std::count_if(stages.begin(), stages.begin() + present,
+                      [](const DpiStage& s) { return s.Enabled != 0; }));
+    for (int n = 0; n < kStages; ++n) {
+        const bool exists = n < present;
+        const bool on = exists && stages[static_cast<size_t>(n)].Enabled != 0;
+        if (UiControl* check = Control("DPI_enable_check_", n)) {
+            check->SetSelected(on, false);
+            // The active stage, and the last enabled one, cannot be switched off.
+            const bool locked = n == active || (on && enabled <= 1);
+            check->SetEnabled(exists && !locked);
+        }
+        if (UiControl* layout = Control("DPI_layout_", n)) layout->SetEnabled(on);
+        if (UiControl* select = Control("DPI_select_check_", n))
+            select->SetSelected(exists && n == active, false);
+    }
+}
+
+void MouseDpiPage::Refresh() {
+    const std::vector<DpiStage> stages = mouse_.MouseData().GetDpiStages();
+    const int active = mouse_.MouseData().GetActiveDpiStage();
+    const int present = std::min(static_cast<int>(stages.size()), kStages);
+    for (int n = 0; n < present; ++n) {
+        const DpiStage& stage = stages[static_cast<size_t>(n)];
+        ShowStageIndex(n, stage.DpiX);
+        if (UiControl* colour = Control("DPI_color_option_", n))
+            colour->SetBkColor(StageArgb(stage));
+    }
+    for (int n = present; n < kStages; ++n) {
+        if (UiControl* edit = Control("DPI_edit_", n)) edit->SetText("");
+    }
+    ShowEnableRules(stages, active);
+    const int polling = mouse_.MouseData().GetMouseSystemStages().ReportStage;
+    const int shown = polling >= 0 && polling < kPollingChoices ? polling : 0;
+    for (int n = 0; n < kPollingChoices; ++n) {
+        if (UiControl* option = Control("polling_rate_option_", n))
+            option->SetSelected(n == shown, false);
+    }
+}
+
+void MouseDpiPage::Store(const std::vector<DpiStage>& stages, int active) {
+    CMouseProfiledata& data = mouse_.MouseData();
+    data.SetDpiStages(stages);
+    data.SetActiveDpiStage(active);
+    mouse_.SaveProfile();
+    mouse_.WriteDeviceParameters(0, 0);
+}
+
+void MouseDpiPage::CommitEdit(int stage) {
+    std::vector<DpiStage> stages = mouse_.MouseData().GetDpiStages();
+    if (stage >= static_cast<int>(stages.size())) return;
+    DpiStage& s = stages[static_cast<size_t>(stage)];
+    UiControl* edit = Control("DPI_edit_", stage);
+    const std::optional<int> dpi = DpiScale::ParseTypedDpi(edit ? edit->GetText() : "");
+    if (!dpi) {
+        ShowStageIndex(stage, s.DpiX);  // not a DPI: the stage keeps its value
+        return;
+    }
+    const int index = mouse_.Scale().IndexOf(*dpi);
+    ShowStageIndex(stage, index);
+    if (s.DpiX == index) return;
+    s.DpiX = static_cast<uint16_t>(index);
+    Store(stages, mouse_.MouseData().GetActiveDpiStage());
+}
+
+bool MouseDpiPage::Notify(const TNotifyUI& msg) {
+    if (!msg.pSender) return false;
+    UiControl& sender = *msg.pSender;
+    const auto split = SplitControlName(sender.GetName());
+    if (!split || split->index < 0) return false;
+    const int n = split->index;
+    auto is = [&](std::string_view prefix) { return NameEquals(split->prefix, prefix); };
+    if (is("polling_rate_option_")) {
+        if (msg.sType != "selectchanged") return false;
+        if (!sender.IsSelected()) return true;  // the option that lost the selection
+        CMouseProfiledata& data = mouse_.MouseData();
+        MouseSystemStages system = data.GetMouseSystemStages();
+        system.ReportStage = static_cast<uint16_t>(std::clamp(n, 0, kPollingChoices - 1));
+        data.SetMouseSystemStages(system);
+        mouse_.SetPointerSettings(system);
+        mouse_.SaveProfile();
+        mouse_.WriteDeviceParameters(0, 0);
+        return true;
+    }
+    if (n >= kStages) return false;
+    std::vector<DpiStage> stages = mouse_.MouseData().GetDpiStages();
+    const bool exists = n < static_cast<int>(stages.size());
+    const int active = mouse_.MouseData().GetActiveDpiStage();
+
+    if (is("DPI_slider_")) {
+        if (msg.sType == "movevaluechanged") {
+            if (UiControl* edit = Control("DPI_edit_", n))
+                edit->SetText(std::to_string(mouse_.Scale().DpiOf(sender.GetValue())));
+            return true;
+        }
+        if (msg.sType != "valuechanged") return false;
+        if (!exists) return true;
+        const int index = std::clamp(sender.GetValue(), 0, 0xFFFF);
+        ShowStageIndex(n, index);
+        if (stages[static_cast<size_t>(n)].DpiX == index) return true;
+        stages[static_cast<size_t>(n)].DpiX = static_cast<uint16_t>(index);
+        Store(stages, active);
+        return true;
+    }
+    if (is("DPI_edit_")) {
+        if (msg.sType != "killfocus" && msg.sType != "return") return false;
+        CommitEdit(n);
+        return true;
+    }
+    if (is("DPI_enable_check_")) {
+        if (msg.sType != "selectchanged") return false;
+        if (!exists) return true;
+        stages[static_cast<size_t>(n)].Enabled = sender.IsSelected() ? 1 : 0;
+        Store(stages, active);
+        ShowEnableRules(stages, active);
+        return true;
+    }
+    if (is("DPI_select_check_")) {
+        if (msg.sType != "selectchanged") return false;
+        if (!sender.IsSelected() || !exists) return true;
+        // The active stage takes every row's slider as it stands.
+        for (int s = 0; s < std::min(static_cast<int>(stages.size()), kStages); ++s) {
+            if (UiControl* slider = Control("DPI_slider_", s))
+                stages[static_cast<size_t>(s)].DpiX = static_cast<uint16_t>(std::max(0, slider->GetValue()));
+        }
+        Store(stages, n);
+        ShowEnableRules(stages, n);
+        return true;
+    }
+    return false;  // the colour option opens the palette through its route
+}
+
+}  // namespace omni
