@@ -90,6 +90,10 @@ void FakeControl::SetSelected(bool s, bool notify) {
 void FakeControl::SetValue(int v) { value_ = std::clamp(v, min_, std::max(min_, max_)); }
 
 bool FakeControl::SelectItem(int index, bool notify) {
+    if (index == -1 && class_ == "Combo") {
+        curSel_ = -1;
+        return true;
+    }
     if (index < 0 || index >= GetCount()) return false;
     const int old = curSel_;
     curSel_ = index;
