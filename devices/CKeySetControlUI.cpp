@@ -232,10 +232,10 @@ void CKeySetControlUI::SelectCategory(int category) {
     if (UiControl* tabs = Control("function_switch_tablayout")) tabs->SelectItem(category);
 }
 
-void CKeySetControlUI::ShowCode(const KeyCode& code) {
+void CKeySetControlUI::ShowCode(const KeyCode& code, bool remember) {
     UiControl* macros = Control("keyset_macro_combo");
     const KeySetView view = ShowKeyCode(code, default_, macros ? macros->GetCount() : 0);
-    current_ = view.remembered;
+    if (remember) current_ = view.remembered;
     const KeySetControls& c = view.controls;
     auto select = [this](std::string_view name, int index) {
         if (UiControl* combo = Control(name)) {
@@ -292,7 +292,7 @@ void CKeySetControlUI::ShowCode(const KeyCode& code) {
 void CKeySetControlUI::ShowKeyAssignment(const KeyAssignment& assignment) {
     current_ = assignment.Current;
     default_ = assignment.Default;
-    ShowCode(current_);
+    ShowCode(current_, true);
     SetButtonsEnabled(false);
 }
 
@@ -314,12 +314,13 @@ void CKeySetControlUI::Store() {
 void CKeySetControlUI::ApplyAssignment() { Store(); }
 
 void CKeySetControlUI::ShowDefaultAssignment() {
-    ShowCode(default_);
+    // Stored only by a later choice or "key_butt_keysave".
+    ShowCode(default_, false);
     SetButtonsEnabled(true);
 }
 
 void CKeySetControlUI::CancelAssignment() {
-    ShowCode(current_);
+    ShowCode(current_, true);
     SetButtonsEnabled(false);
 }
 

@@ -98,7 +98,8 @@ private:
     UiControl* Modifier(int option) const;
     void FillCombos();
     void FillCombo(std::string_view name, const std::vector<const char*>& keys);
-    void ShowCode(const KeyCode& code);
+    // Shows a code; `remember` makes it the current code.
+    void ShowCode(const KeyCode& code, bool remember);
     void SelectCategory(int category);
     KeySetControls ReadControls() const;
     int EditNumber(std::string_view name) const;
