@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "device_link/DiscoveryThread.h"
+#include "devices/CKeySetControlUI.h"
 #include "devices/KeyboardSettingsPage.h"
 #include "devices/DeviceFactory.h"
 #include "devices/DeviceManager.h"
@@ -252,6 +253,8 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
     const PageCase pages[] = {
         {"XML\\DeviceXml\\keyboarddevice.xml", "keyboard_setting_page",
          KeyboardSettingsPage::kControlNames},
+        {"XML\\DeviceXml\\keyboarddevice.xml", "KeySetControlItem",
+         CKeySetControlUI::kControlNames},
     };
     for (const PageCase& c : pages) {
         std::unique_ptr<QWidget> built(CDialogBuilder::Create(c.layout, &tags_));
