@@ -110,7 +110,8 @@ CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
       lighting_(ledColours_, lightParameters_, *context.clock),
       ledEffects_(*context.clock),
       effectSequence_(*context.clock),
-      settingsPage_(*this) {
+      settingsPage_(*this),
+      keySetPage_(*this) {
     ProfileData().SetDeviceIndex(0);
     Provide<KeyAssignments>(this);
     Provide<MacroDownload>(this);
@@ -118,6 +119,7 @@ CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
     Provide<CustomColourPages>(this);
     Provide<AudioBands>(this);
     AddPage(&settingsPage_);
+    AddPage(&keySetPage_);
     // Mode 14's initialiser: the keyboard's page is shown and sent back.
     // Modes without a built-in effect play the profile's custom effect.
     lighting_.SetCustomSequenceHook([this] {
@@ -174,8 +176,21 @@ void CQelvanorKeyboardDevice::BindKeyboardPanel() {
     BindLightPage();
     macroControlItem_ = Find("MacroControlItem");
     keySetControlItem_ = Find("KeySetControlItem");
+    keySetPage_.SetDeviceKind(1);
+    keySetPage_.Bind(keySetControlItem_);
     settingsPage_.Bind(Find("keyboard_setting_page"));
     if (!LightPage()) LoadNameLists();  // binding the lighting page read them
+    keySetPage_.SetMacroNames(Names().macroNames);
+}
+
+void CQelvanorKeyboardDevice::SelectKey(int key) {
+    CQelvanorUSBDevice::SelectKey(key);
+    const std::vector<KeyAssignment> keys = ProfileData().GetKeyList();
+    if (key < 0 || static_cast<size_t>(key) >= keys.size()) {
+        keySetPage_.ShowPage(false);
+        return;
+    }
+    keySetPage_.ShowKeyAssignment(keys[static_cast<size_t>(key)]);
 }
 
 void CQelvanorKeyboardDevice::SetFunctionMode(int mode) {
@@ -367,6 +382,8 @@ size_t CQelvanorKeyboardDevice::MacroCount() const {
 
 void CQelvanorKeyboardDevice::RefreshPages() {
     LoadNameLists();
+    keySetPage_.SetMacroNames(Names().macroNames);
+    if (SelectedKey() >= 0) SelectKey(SelectedKey());
     ShowLightPage();
     if (ILightControlUI* page = LightPage())
         page->SelectCustomMode(KeyboardData().GetCustomLightGroup());
@@ -498,7 +515,11 @@ void CQelvanorKeyboardDevice::CheckMacroKeys() {
             changed = true;
         }
     }
-    if (changed) ProfileData().SetKeyAssignments(keys);
+    if (changed) {
+        ProfileData().SetKeyAssignments(keys);
+        keySetPage_.SetMacroNames(Names().macroNames);
+        if (SelectedKey() >= 0) SelectKey(SelectedKey());
+    }
     LoadNameLists();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/CKeySetControlUI.h"
 #include "devices/CQelvanorUSBDevice.h"
 #include "devices/KeyboardParameters.h"
 #include "devices/KeyboardSettingsPage.h"
@@ -74,9 +75,11 @@ public:
     // one when the image does not fit, -1 when the keyboard refused it.
     int WriteMacros(const std::vector<int>& macros,
                     std::function<void(int)> reported = {}) override;
-    // The key and macro pages come with their own page classes.
-    IKeySetPage* KeySetPage() override { return nullptr; }
+    IKeySetPage* KeySetPage() override { return &keySetPage_; }
+    // The macro page comes with its own page class.
     IMacroPage* MacroPage() override { return nullptr; }
+    // Shows the key's assignment on the key page.
+    void SelectKey(int key) override;
     // Sends the profile's lighting and switches as profile `profile`'s
     // record with byte 0 = byte0. A profile past the parameter memory is
     // refused (-201); a closed port sends nothing (0).
@@ -158,6 +161,7 @@ private:
     std::atomic<bool> ledEffectsRun_{false};
 
     KeyboardSettingsPage settingsPage_;
+    CKeySetControlUI keySetPage_;
     UiControl* lightControlItem_ = nullptr;
     UiControl* macroControlItem_ = nullptr;
     UiControl* keySetControlItem_ = nullptr;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "profiles/ProfileRecords.h"
 
 namespace omni {
 
@@ -18,6 +21,10 @@ namespace omni {
 class IKeySetPage {
 public:
     virtual ~IKeySetPage() = default;
+    // Shows a key's codes: its current one, with its default remembered.
+    virtual void ShowKeyAssignment(const KeyAssignment& /*assignment*/) {}
+    // The macro choices, in the model's macro list order.
+    virtual void SetMacroNames(const std::vector<std::string>& /*names*/) {}
     // Builds the code from the controls and has the device store it on the
     // selected key.
     virtual void ApplyAssignment() {}

@@ -99,6 +99,7 @@ public:
     virtual void SetMaxValue(int) {}
 
     // Lists, combos and tab layouts (a tab layout's items are its pages).
+    // SelectItem(-1) on a combo leaves it with no item selected.
     virtual int GetCurSel() const { return -1; }
     virtual bool SelectItem(int, bool /*notify*/ = false) { return false; }
     virtual UiControl* AddListItem(const ListItemSpec&) { return nullptr; }

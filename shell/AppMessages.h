@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "devices/DeviceMessages.h"
+
 namespace omni {
 
 class MessageRegistry;
@@ -44,7 +46,6 @@ inline constexpr std::array<const char*, 19> kHookMessages = {
 };
 
 // Private messages of the main window.
-constexpr uint32_t WM_INPUT_HOOK_CONTROL = 0x041E;
 constexpr uint32_t WM_SHOW_SETTING_PROGRESS = 0x0C00;
 constexpr uint32_t WM_LANGUAGE_CHANGED = 0x0C11;
 constexpr uint32_t WM_OPEN_SETTINGS_CENTERED = 0x0C15;

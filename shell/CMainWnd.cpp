@@ -72,6 +72,12 @@ bool CMainWnd::HandleRegisteredMessage(const std::string& name, uint32_t message
     return true;
 }
 
+void CMainWnd::TakeCapturedKey(uintptr_t keyMessage, const KeyHookRecord& record) {
+    if (!awake_) return;
+    router_.Dispatch("hook", {"WM_HOOK_KEY_SINGLEKEY_MSG", 0, nullptr, keyMessage,
+                              reinterpret_cast<intptr_t>(&record)});
+}
+
 // ---------------------------------------------------------------------------
 // Start-up of the window
 

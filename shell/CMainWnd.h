@@ -11,6 +11,7 @@
 #include "device_link/DiscoveryThread.h"
 #include "devices/DeviceManager.h"
 #include "platform/MessageLoop.h"
+#include "platform/KeyHookRecord.h"
 #include "platform/MessageRegistry.h"
 #include "platform/UiControl.h"
 #include "platform/ipc/IpcMessage.h"
@@ -72,6 +73,9 @@ public:
     void InitWindow();
     void Notify(TNotifyUI& msg) override;
     // The window's private and registered messages; false when not handled.
+    // A key the window captured while the key page's key edit has the focus
+    // (the in-window stand-in for the input hook's "WM_HOOK_KEY_SINGLEKEY_MSG").
+    void TakeCapturedKey(uintptr_t keyMessage, const KeyHookRecord& record);
     bool HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void HandleCopyData(int peer, uint32_t kind, const std::vector<uint8_t>& data);
     // A message from another process, on the user-interface thread.
@@ -132,7 +136,6 @@ private:
     void WithLightPage(const std::function<void(LightPageActions&)>& action);
     void SelectTabOf(UiControl* sender);
     void ShowDevicePage(CQelvanorUSBDevice& device, int page);
-    void RunOnKeySetPage(CQelvanorUSBDevice& device, void (IKeySetPage::*operation)());
 
     // Profile page and storing (MainWindowRoutes.cpp).
     bool Confirm(const char* key);

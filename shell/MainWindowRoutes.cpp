@@ -42,21 +42,6 @@ constexpr const char* kMacroPattern = "*.mac;";
 constexpr const char* kShootFilter = "Shoot Files(*.shoot)";
 constexpr const char* kShootPattern = "*.shoot;";
 
-// The key-assignment controls whose change stores the assignment at once.
-constexpr std::array kAssignmentCombos = {
-    "keyset_function_combo",   "keyset_mousekey_combo", "keyset_mouseswing_combo",
-    "keyset_mousewheel_combo", "keyset_mousedpi_combo", "keyset_media_combo",
-    "keyset_system_combo",     "keyset_macro_combo",    "keyset_macro_over_combo",
-    "keyset_gunkey_combo",     "keyset_combokey_combo",
-};
-constexpr std::array kAssignmentEdits = {
-    "keyset_mouseswing_num_edit",     "keyset_mouseswing_delay_edit",
-    "keyset_mouseswing_speed_edit",   "keyset_mousewheel_num_edit",
-    "keyset_mousewheel_delay_edit",   "keyset_mousewheel_speed_edit",
-    "keyset_mousefire_interval_edit", "keyset_mousefire_num_edit",
-    "keyset_macro_cycle_edit",
-};
-
 // Replaces the first "%d" of a language text by a number; the text is never
 // used as a format, so a translation cannot make it read arguments.
 std::string InsertCount(std::string text, int n) {
@@ -171,10 +156,6 @@ void CMainWnd::SelectTabOf(UiControl* sender) {
 void CMainWnd::ShowDevicePage(CQelvanorUSBDevice& device, int page) {
     device.SetFunctionMode(page);
     if (CDeviceProfileUI* profiles = device.ProfilePage()) profiles->ShowPage(page);
-}
-
-void CMainWnd::RunOnKeySetPage(CQelvanorUSBDevice& device, void (IKeySetPage::*operation)()) {
-    if (IKeySetPage* page = KeySetPageOf(device)) (page->*operation)();
 }
 
 // ---------------------------------------------------------------------------
@@ -463,51 +444,14 @@ void CMainWnd::AddKeyAndMacroRoutes() {
                        }
                        device.SelectKey(hit.index);
                    });
-    const auto keySet = [this](std::string type, NameRule rule, void (IKeySetPage::*op)(),
-                               RoutePass pass) {
-        AddDeviceRoute(
-            std::move(type), std::move(rule),
-            [this, op](CQelvanorUSBDevice& device, const RouteHit&) {
-                RunOnKeySetPage(device, op);
-            },
-            pass);
-    };
-    keySet("click", NameRule::Exact("key_butt_keysave"), &IKeySetPage::ApplyAssignment,
-           RoutePass::Exact);
-    keySet("click", NameRule::Exact("key_butt_keydefalut"), &IKeySetPage::ShowDefaultAssignment,
-           RoutePass::Exact);
-    keySet("click", NameRule::Exact("key_butt_keycancel"), &IKeySetPage::CancelAssignment,
-           RoutePass::Exact);
-    keySet("itemselect", NameRule::Exact("keyset_function_combo"), &IKeySetPage::FunctionChosen,
-           RoutePass::Exact);
-    keySet("itemselect", NameRule::Exact("keyset_macro_over_combo"), &IKeySetPage::MacroModeChosen,
-           RoutePass::Exact);
-    // These also store the assignment at once, besides any route of their own.
-    for (const char* combo : kAssignmentCombos) {
-        keySet("itemselect", NameRule::Exact(combo), &IKeySetPage::ApplyAssignment,
-               RoutePass::Also);
-    }
-    for (const char* edit : kAssignmentEdits) {
-        keySet("killfocus", NameRule::Exact(edit), &IKeySetPage::ApplyAssignment, RoutePass::Exact);
-    }
-    AddDeviceRoute("selectchanged", NameRule::Indexed("key_ComBox_check_"),
-                   [](CQelvanorUSBDevice& device, const RouteHit& hit) {
-                       if (IKeySetPage* page = KeySetPageOf(device)) {
-                           page->SelectModifier(hit.index);
-                           page->ApplyAssignment();
-                       }
-                   });
+    // The key page owns its controls; a key the window captured for it
+    // arrives as a hook message.
     AddDeviceRoute("hook", NameRule::Exact("WM_HOOK_KEY_SINGLEKEY_MSG"),
                    [](CQelvanorUSBDevice& device, const RouteHit& hit) {
                        IKeySetPage* page = KeySetPageOf(device);
                        if (page && page->TakeCapturedKey(hit.wParam, hit.lParam))
                            page->ApplyAssignment();
                    });
-    // The captured-key edit captures keys while it has the focus.
-    router_.Add("setfocus", NameRule::Exact("keyset_keyboard_text_edit"),
-                [this](const RouteHit&) { HandleMessage(WM_INPUT_HOOK_CONTROL, 1, 0); });
-    router_.Add("killfocus", NameRule::Exact("keyset_keyboard_text_edit"),
-                [this](const RouteHit&) { HandleMessage(WM_INPUT_HOOK_CONTROL, 0, 0); });
     AddDeviceRoute(
         "click", NameRule::Exact("key_butt_prosave"),
         [this](CQelvanorUSBDevice& device, const RouteHit&) { StoreKeysAndMacros(device); });

@@ -300,7 +300,7 @@ function_switch = ('<widget class="QStackedWidget" name="device_function_switch"
 key_function_switch = ('<widget class="QStackedWidget" name="device_key_function_switch">' +
                        '<widget class="QWidget" name="keyboard_key_function_page_0">' +
                        vbox("keyboard_key_function_page_0_layout", 0) + item(function_switch) +
-                       "</layout></widget>" + page_card("KeySetControlItem") +
+                       "</layout></widget>" + '<widget class="KeySetControlUI" name="KeySetControlItem"/>' +
                        page_card("keyboard_key_function_page_2") + "</widget>")
 
 # Key caps of the picture: no frame of the style's own, the cap images do it.

@@ -223,11 +223,19 @@ void MainWindow::AttachLogic(CMainWnd& logic) {
                 return logic.HandleMessage(message, w, l);
         }
     });
+    keyCapture_ = std::make_unique<KeyCapture>(
+        [&logic](uintptr_t keyMessage, const KeyHookRecord& record) {
+            logic.TakeCapturedKey(keyMessage, record);
+        });
     SetTrayHandler([&logic](bool right) { logic.OnTrayClick(right); });
     SetMenuHandler([&logic](const MenuCmd& cmd) {
         logic.OnMenuCommand({cmd.name, cmd.userData, cmd.text, cmd.checked});
     });
     logic.InitWindow();
+}
+
+void MainWindow::SetInputHook(bool on) {
+    if (keyCapture_) keyCapture_->SetActive(on);
 }
 
 void MainWindow::SetLanguage(InterfaceLanguage* language) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "shell/MainWindowHost.h"
+#include "shell/ui/KeyCapture.h"
 #include "shell/ui/MenuWnd.h"
 #include "shell/ui/TrayIcon.h"
 #include "shell/ui/WindowImplBase.h"
@@ -97,6 +98,8 @@ public:
                     const std::string& folder) override;
     std::string OpenFileDialog(const std::string& filter, const std::string& pattern) override;
     std::string SaveFileDialog(const std::string& filter, const std::string& pattern) override;
+    // Keys pressed in the window are captured for the key page (by position).
+    void SetInputHook(bool on) override;
 
 protected:
     std::string GetSkinFile() override { return "XML_MAIN"; }
@@ -119,6 +122,7 @@ private:
     InterfaceLanguage* language_ = nullptr;
     CSetWnd* settings_ = nullptr;  // while the settings window is open
     CAboutWnd* about_ = nullptr;   // while the about window is open
+    std::unique_ptr<KeyCapture> keyCapture_;
 };
 
 }  // namespace omni

@@ -432,6 +432,11 @@ int QtControl::GetCurSel() const {
 bool QtControl::SelectItem(int index, bool notify) {
     if (auto* list = qobject_cast<SkinList*>(widget_)) return list->Select(index, notify);
     if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
+        if (index == -1) {
+            SilentScope silent;
+            combo->setCurrentIndex(-1);
+            return true;
+        }
         if (index < 0 || index >= combo->count()) return false;
         const int old = combo->currentIndex();
         {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "device_link/DiscoveryThread.h"
 #include "devices/CQelvanorKeyboardDevice.h"
@@ -19,6 +20,7 @@
 #include "sim/SimBackend.h"
 #include "tests/lighting/FakeLightPage.h"
 #include "tests/support/FakeDeviceSkin.h"
+#include "tests/support/FakeKeySetPage.h"
 #include "tests/support/TestSupport.h"
 
 namespace omni {
@@ -79,23 +81,6 @@ struct ScriptedBoxes : MsgBoxHost {
     }
 };
 
-struct RecordingKeySetPage : IKeySetPage {
-    Log log;
-    void ApplyAssignment() override { log.push_back("apply"); }
-    void ShowDefaultAssignment() override { log.push_back("default"); }
-    void CancelAssignment() override { log.push_back("cancel"); }
-    void SelectModifier(int option) override {
-        log.push_back("modifier " + std::to_string(option));
-    }
-    void FunctionChosen() override { log.push_back("function"); }
-    void MacroModeChosen() override { log.push_back("macro mode"); }
-    bool TakeCapturedKey(uintptr_t wParam, intptr_t) override {
-        log.push_back("key " + std::to_string(wParam));
-        return wParam != 0;
-    }
-    void ProfileApplied() override { log.push_back("applied"); }
-};
-
 struct RecordingMacroPage : IMacroPage {
     Log log;
     void StopRecording() override { log.push_back("stop"); }
@@ -122,7 +107,6 @@ struct RecordingMacroPage : IMacroPage {
 class TestKeyboard : public CQelvanorKeyboardDevice {
 public:
     using CQelvanorKeyboardDevice::CQelvanorKeyboardDevice;
-    IKeySetPage* KeySetPage() override { return &keys; }
     IMacroPage* MacroPage() override { return &macros; }
     bool IsSoleLeftClick(int key) const override { return key == 3; }
     int WriteMacros(const std::vector<int>& list, std::function<void(int)> reported) override {
@@ -132,7 +116,6 @@ public:
         return *macroResult;
     }
 
-    RecordingKeySetPage keys;
     RecordingMacroPage macros;
     std::optional<int> macroResult;
     int macroWrites = 0;
@@ -155,6 +138,7 @@ struct PanelBuilder : UiBuilder {
                 bar->AddChild(tab, "Option");
             }
             test::AddFakeLightPage(*panel);
+            test::AddFakeKeySetPage(*panel);
             FakeControl* settings = panel->AddChild("keyboard_setting_page", "Container");
             settings->AddChild("repeat_input_richedit", "RichEdit")->SetText("typed");
             settings->AddChild("winlockflag_option", "Option");
@@ -272,9 +256,8 @@ TEST_F(RoutingFixture, AKeyNumberIsAnIndexedNameButAKeyButtonIsNot) {
     TestKeyboard& keyboard = ConnectKeyboard();
     Send("click", "key_12");
     EXPECT_EQ(keyboard.SelectedKey(), 12);
-    Send("click", "key_butt_keysave");
+    Send("click", "key_butt_keysave", InPanel(keyboard, "key_butt_keysave"));
     EXPECT_EQ(keyboard.SelectedKey(), 12) << "\"key_butt_\" is not \"key_\"";
-    EXPECT_EQ(keyboard.keys.log, Log{"apply"});
     Send("click", "KEY_7");
     EXPECT_EQ(keyboard.SelectedKey(), 7);
     // The only key that clicks is never taken away.
@@ -299,31 +282,55 @@ TEST_F(RoutingFixture, FiveNamesAreCaseSensitiveAndTheOthersAreNot) {
     EXPECT_EQ(boxes.shown.back(), "message_text_22");
 }
 
-TEST_F(RoutingFixture, AMacroModeChoiceRunsItsOwnRouteAndStoresTheAssignment) {
+// The key page owns its controls: no route lists them, yet each choice is
+// stored on the selected key; a key the window captured reaches it as a hook
+// message, and the key edit switches the capture on and off.
+TEST_F(RoutingFixture, TheKeyPageOwnsItsControlsAndStoresEveryChoiceOnTheSelectedKey) {
     TestKeyboard& keyboard = ConnectKeyboard();
-    struct Case {
-        const char* combo;
-        Log expected;
-    };
-    const Case cases[] = {
-        {"keyset_macro_over_combo", {"macro mode", "apply"}},
-        {"keyset_function_combo", {"function", "apply"}},
-        {"keyset_media_combo", {"apply"}},
-        {"macro_name_list", {}},  // the macro editor's, not an assignment
-    };
-    for (const Case& c : cases) {
-        keyboard.keys.log.clear();
-        Send("itemselect", c.combo);
-        EXPECT_EQ(keyboard.keys.log, c.expected) << c.combo;
+    Send("click", "key_12");
+    auto stored = [&keyboard] { return keyboard.ProfileData().GetKeyList().at(12).Current; };
+    auto codeOf = [](const KeyCode& c) { return std::make_tuple(c.Type, c.Value1, c.Value2); };
+    EXPECT_TRUE(InPanel(keyboard, "keyset_layout")->IsVisible()) << "a selected key shows the page";
+
+    for (const char* name : {"keyset_function_combo", "keyset_media_combo",
+                             "keyset_macro_over_combo", "key_butt_keysave"}) {
+        FakeControl loose(name, "Control");
+        EXPECT_EQ(logic->Route("itemselect", {name, 0, &loose, 0, 0}), 0) << name;
+        EXPECT_EQ(logic->Route("click", {name, 0, &loose, 0, 0}), 0) << name;
     }
-    keyboard.keys.log.clear();
-    Send("selectchanged", "key_ComBox_check_2");
-    EXPECT_EQ(keyboard.keys.log, (Log{"modifier 2", "apply"}));
-    keyboard.keys.log.clear();
-    logic->HandleMessage(*registry.Find("WM_HOOK_KEY_SINGLEKEY_MSG"), 0, 0);
-    logic->HandleMessage(*registry.Find("WM_HOOK_KEY_SINGLEKEY_MSG"), 30, 0);
-    EXPECT_EQ(keyboard.keys.log, (Log{"key 0", "key 30", "apply"}))
-        << "an unknown key stores nothing";
+    FakeControl* functions = InPanel(keyboard, "keyset_function_combo");
+    functions->SelectItem(7);  // media and web
+    Send("itemselect", "keyset_function_combo", functions);
+    FakeControl* media = InPanel(keyboard, "keyset_media_combo");
+    media->SelectItem(1);  // play / pause
+    Send("itemselect", "keyset_media_combo", media);
+    EXPECT_EQ(codeOf(stored()), std::make_tuple(0x30, 0xCD, 0x00));
+    EXPECT_EQ(InPanel(keyboard, "function_switch_tablayout")->GetCurSel(), 7);
+    EXPECT_TRUE(InPanel(keyboard, "key_butt_keycancel")->IsEnabled());
+
+    functions->SelectItem(6);  // keyboard key
+    Send("itemselect", "keyset_function_combo", functions);
+    const uint32_t hook = *registry.Find("WM_HOOK_KEY_SINGLEKEY_MSG");
+    KeyHookRecord f4{0, 0x3E, 0, 0, 0};
+    logic->HandleMessage(hook, 256, reinterpret_cast<intptr_t>(&f4));
+    EXPECT_EQ(codeOf(stored()), std::make_tuple(0x20, 0x00, 0x3D));
+    EXPECT_EQ(InPanel(keyboard, "keyset_keyboard_text_edit")->GetText(), "keyboard_key_F4");
+    KeyHookRecord mute{0, 0x20, kKeyHookExtended, 0, 0};
+    logic->HandleMessage(hook, 256, reinterpret_cast<intptr_t>(&mute));
+    logic->HandleMessage(hook, 257, reinterpret_cast<intptr_t>(&f4));  // a release
+    EXPECT_EQ(codeOf(stored()), std::make_tuple(0x20, 0x00, 0x3D)) << "neither changes it";
+    FakeControl* alt = InPanel(keyboard, "key_ComBox_check_3");
+    alt->SetSelected(true);
+    Send("selectchanged", "key_ComBox_check_3", alt);
+    EXPECT_EQ(codeOf(stored()), std::make_tuple(0x20, 0x04, 0x3D)) << "left Alt + F4";
+
+    Send("setfocus", "keyset_keyboard_text_edit", InPanel(keyboard, "keyset_keyboard_text_edit"));
+    Send("killfocus", "keyset_keyboard_text_edit", InPanel(keyboard, "keyset_keyboard_text_edit"));
+    EXPECT_EQ(window.calls["HookOn"], 1);
+    EXPECT_EQ(window.calls["HookOff"], 1);
+
+    Send("click", "key_butt_prosave", InPanel(keyboard, "key_butt_prosave"));
+    EXPECT_FALSE(InPanel(keyboard, "key_butt_keycancel")->IsEnabled()) << "the profile went out";
 }
 
 TEST_F(RoutingFixture, WithoutACurrentDeviceEveryDeviceRouteDoesNothing) {
@@ -347,7 +354,6 @@ TEST_F(RoutingFixture, WithoutACurrentDeviceEveryDeviceRouteDoesNothing) {
         {"click", "device_profile_edit_save_btn"},
         {"click", "profile_fun_spread_btn"},
         {"click", "key_butt_prosave"},
-        {"click", "key_butt_keysave"},
         {"click", "macro_btn_stopredio"},
         {"click", "macro_btn_export"},
         {"click", "shootdate_import_btn"},
@@ -358,7 +364,6 @@ TEST_F(RoutingFixture, WithoutACurrentDeviceEveryDeviceRouteDoesNothing) {
         {"click", "DPI_color_option_1"},
         {"itemselect", "device_profile_combo"},
         {"itemselect", "light_combo_modeSelect"},
-        {"itemselect", "keyset_macro_over_combo"},
         {"selectchanged", "deng_Op_tab"},
         {"selectchanged", "deng_FXL_check"},
         {"valuechanged", "deng_light_slider"},
@@ -375,7 +380,6 @@ TEST_F(RoutingFixture, WithoutACurrentDeviceEveryDeviceRouteDoesNothing) {
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(window.calls["OpenFileDialog"] + window.calls["SaveFileDialog"], 0);
     EXPECT_FALSE(loop.HasTimer(logic.get(), CMainWnd::kTimerProfileSwitch));
-    EXPECT_TRUE(Keyboard().keys.log.empty());
     EXPECT_TRUE(Keyboard().macros.log.empty());
     EXPECT_EQ(FilesUnder(dir / "data"), before) << "no profile was touched";
 }
@@ -428,11 +432,12 @@ TEST_F(RoutingFixture, StoringKeysAndMacrosReportsAFailureOrTheEventsTooMany) {
     };
     for (const Case& c : cases) {
         keyboard.macroResult = c.result;
-        keyboard.keys.log.clear();
+        InPanel(keyboard, "key_butt_keysave")->SetEnabled(true);
         boxes.shown.clear();
-        Send("click", "key_butt_prosave");
+        Send("click", "key_butt_prosave", InPanel(keyboard, "key_butt_prosave"));
         EXPECT_EQ(boxes.shown, c.shown) << "result " << c.result;
-        EXPECT_EQ(keyboard.keys.log, Log{"applied"}) << "result " << c.result;
+        EXPECT_FALSE(InPanel(keyboard, "key_butt_keysave")->IsEnabled())
+            << "the key page learns the profile went out; result " << c.result;
     }
     // Macro-list edits store too, the macro page first.
     keyboard.macroResult = -1;
@@ -553,11 +558,6 @@ TEST_F(RoutingFixture, MenuItemsHookMessagesAndPageTabsReachTheCurrentDevice) {
     EXPECT_EQ(keyboard.FunctionMode(), 2);
     EXPECT_TRUE(InPanel(keyboard, "key_Op_tab")->IsSelected());
     EXPECT_FALSE(InPanel(keyboard, "deng_Op_tab")->IsSelected());
-
-    Send("setfocus", "keyset_keyboard_text_edit");
-    Send("killfocus", "keyset_keyboard_text_edit");
-    EXPECT_EQ(window.calls["HookOn"], 1);
-    EXPECT_EQ(window.calls["HookOff"], 1);
 
     Send("click", "reset_repeat_btn");
     EXPECT_EQ(InPanel(keyboard, "repeat_input_richedit")->GetText(), "");

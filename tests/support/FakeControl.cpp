@@ -90,7 +90,12 @@ void FakeControl::SetSelected(bool s, bool notify) {
 void FakeControl::SetValue(int v) { value_ = std::clamp(v, min_, std::max(min_, max_)); }
 
 bool FakeControl::SelectItem(int index, bool notify) {
-    if (index < -1 || index >= GetCount()) return false;  // -1 selects nothing, as a combo does
+    // -1 selects nothing, as a combo does.
+    if (index == -1) {
+        curSel_ = -1;
+        return true;
+    }
+    if (index < 0 || index >= GetCount()) return false;
     const int old = curSel_;
     curSel_ = index;
     if (notify && old != index) Raise("itemselect", static_cast<uintptr_t>(index), old);

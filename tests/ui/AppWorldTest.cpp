@@ -2,6 +2,8 @@
 // logic, discovery and the simulated devices, driven through the real widgets.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QSlider>
 #include <QTest>
 #include <QWidget>
@@ -10,6 +12,7 @@
 
 #include "devices/CQelvanorKeyboardDevice.h"
 #include "devices/DeviceFactory.h"
+#include "devices/KeyCodeTables.h"
 #include "platform/MessageRegistry.h"
 #include "profiles/DataFolders.h"
 #include "profiles/JsonFile.h"
@@ -18,6 +21,8 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/QtControl.h"
 #include "shell/ui/QtMessageLoop.h"
+#include "shell/ui/ResourceManager.h"
+#include "platform/Translator.h"
 #include "shell/ui/dialogs/MsgWndHost.h"
 #include "shell/ui/dialogs/PanelLayouts.h"
 #include "sim/SimBackend.h"
@@ -43,6 +48,7 @@ protected:
         services.device.loop = &QtMessageLoop::Default();
         services.device.folders = folders_.get();
         services.device.msgBox = &boxes_;
+        services.device.translator = &translator_;
         services.registry = &registry_;
         services.builder = &window_.Builder();
         services.factory = MakeDevice;
@@ -85,6 +91,8 @@ protected:
     SimBackend sim_;
     std::unique_ptr<DataFolders> folders_;
     MessageRegistry registry_;
+    const FunctionTranslator translator_{
+        [](const std::string& key) { return CResourceManager::GetInstance().GetText(key); }};
     MainWindow window_;
     MsgWndHost boxes_{&window_};
     std::unique_ptr<CMainWnd> logic_;
@@ -131,6 +139,75 @@ TEST_F(AppWorld, ADragOverTheKeyboardSelectsTheKeysInside) {
     EXPECT_TRUE(QtControl::Of(q)->IsAreaSelected());
     EXPECT_TRUE(QtControl::Of(s)->IsAreaSelected());
     EXPECT_FALSE(QtControl::Of(p)->IsAreaSelected());
+}
+
+// A key chosen on the picture, given a media function on the key page and
+// applied, is in the keyboard's key table; a key captured in the key edit
+// is taken by its position, so right Ctrl and keypad Enter are themselves.
+TEST_F(AppWorld, AKeyGivenAMediaFunctionReachesTheKeyboardsKeyTable) {
+    Start({SimProductKind::Keyboard});
+    CQelvanorKeyboardDevice* keyboard = Keyboard();
+    UiControl* panel = keyboard->Panel();
+    auto* keysTab = Widget<QAbstractButton>("key_Op_tab", panel);
+    ASSERT_NE(keysTab, nullptr);
+    keysTab->click();
+    auto* keyA = Widget<QAbstractButton>("key_64", panel);
+    ASSERT_NE(keyA, nullptr);
+    keyA->click();
+    ASSERT_EQ(keyboard->SelectedKey(), 64);
+    auto* page = Widget<QWidget>("keyset_layout", panel);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible()) << "the selected key shows its assignment";
+
+    auto* functions = Widget<QComboBox>("keyset_function_combo", panel);
+    auto* media = Widget<QComboBox>("keyset_media_combo", panel);
+    ASSERT_TRUE(functions && media);
+    EXPECT_EQ(functions->count(), kCategoryCount);
+    functions->setCurrentIndex(7);
+    media->setCurrentIndex(7);  // mute
+    test::SaveShotIfAsked(window_.GetWidget(), "keyset_media");
+    auto* apply = Widget<QAbstractButton>("key_butt_prosave", panel);
+    ASSERT_NE(apply, nullptr);
+    ASSERT_TRUE(apply->isEnabled());
+    apply->click();
+    const size_t deviceKey = keyboard->Positions().KeyAt(64);
+    ASSERT_LT(deviceKey, keyboard->DeviceKeyCount());
+    const std::vector<uint8_t> table = sim_.Keyboard().KeyTable();
+    ASSERT_GT(table.size(), 3 * deviceKey + 2);
+    EXPECT_EQ(table[3 * deviceKey], 0x30);
+    EXPECT_EQ(table[3 * deviceKey + 1], 0xE2);
+    EXPECT_EQ(table[3 * deviceKey + 2], 0x00);
+    EXPECT_FALSE(apply->isEnabled());
+
+    // Captured keys: Linux key codes 97 (right Ctrl) and 96 (keypad Enter),
+    // as the window system passes them (plus 8).
+    functions->setCurrentIndex(6);
+    auto* edit = Widget<QWidget>("keyset_keyboard_text_edit", panel);
+    ASSERT_NE(edit, nullptr);
+    logic_->HandleMessage(WM_INPUT_HOOK_CONTROL, 1, 0);
+    for (quint32 evdev : {97u, 96u}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, evdev + 8, 0, 0);
+        QCoreApplication::sendEvent(edit, &press);
+    }
+    logic_->HandleMessage(WM_INPUT_HOOK_CONTROL, 0, 0);
+    const KeyCode stored = keyboard->ProfileData().GetKeyList().at(64).Current;
+    EXPECT_EQ(stored.Type, 0x20);
+    EXPECT_EQ(stored.Value1, 0x01) << "right Ctrl shows as Ctrl";
+    EXPECT_EQ(stored.Value2, 0x58) << "keypad Enter, not Enter";
+    EXPECT_EQ(QtControl::Of(edit)->GetText(),
+              CResourceManager::GetInstance().GetText("keyboard_key_Num Enter"));
+    test::SaveShotIfAsked(window_.GetWidget(), "keyset_key");
+    if (!qEnvironmentVariable("OMNIVAR512_TEST_SHOTS").isEmpty()) {
+        ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage("lan_en.xml"));
+        CResourceManager::GetInstance().ReloadText();
+        keyboard->SelectKey(64);
+        test::SaveShotIfAsked(window_.GetWidget(), "keyset_key_en");
+        functions->setCurrentIndex(7);
+        media->setCurrentIndex(1);
+        test::SaveShotIfAsked(window_.GetWidget(), "keyset_media_en");
+        ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage("lan_cn.xml"));
+        CResourceManager::GetInstance().ReloadText();
+    }
 }
 
 TEST_F(AppWorld, LightingChosenOnThePageIsStoredSentAndAnimated) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "device_link/DiscoveryThread.h"
+#include "devices/CKeySetControlUI.h"
 #include "devices/KeyboardSettingsPage.h"
 #include "devices/MouseDpiPage.h"
 #include "devices/MouseOptionTabs.h"
@@ -259,6 +260,8 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
         {"XML\\DeviceXml\\mousedevice.xml", "mouse_pointer_page",
          MousePointerPage::kControlNames},
         {"XML\\DeviceXml\\mousedevice.xml", "mouse_option_box", MouseOptionTabs::kControlNames},
+        {"XML\\DeviceXml\\keyboarddevice.xml", "KeySetControlItem",
+         CKeySetControlUI::kControlNames},
     };
     for (const PageCase& c : pages) {
         std::unique_ptr<QWidget> built(CDialogBuilder::Create(c.layout, &tags_));

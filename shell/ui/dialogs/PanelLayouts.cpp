@@ -13,6 +13,7 @@ struct LayoutTag {
 
 constexpr LayoutTag kPanelLayouts[] = {
     {"DeviceProfileUI", "XML\\CustomControlXML\\DeviceProfile.xml"},
+    {"KeySetControlUI", "XML\\CustomControlXML\\KeySetControl.xml"},
 };
 
 }  // namespace
