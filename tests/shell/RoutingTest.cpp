@@ -582,5 +582,18 @@ TEST_F(RoutingFixture, TheDevicesOwnSettingsControlsReachTheDevice) {
     EXPECT_EQ(sim.Keyboard().Settings().pollingRate, 2);
 }
 
+// The colour sliders send the colour when let go, so the keyboard follows
+// the slider, not only its label.
+TEST_F(RoutingFixture, AColourSliderLetGoSendsTheColourToTheKeyboard) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    FakeControl* red = InPanel(keyboard, "R_light_slider");
+    ASSERT_NE(red, nullptr);
+    red->SetValue(200);
+    Send("valuechanged", "R_light_slider", red);
+    EXPECT_EQ(InPanel(keyboard, "R_light_label")->GetText(), "R 200");
+    EXPECT_EQ(keyboard.LightParameters().Red, 200);
+    EXPECT_EQ(sim.Keyboard().Settings().red, 200);
+}
+
 }  // namespace
 }  // namespace omni
