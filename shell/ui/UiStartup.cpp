@@ -133,9 +133,13 @@ void ShowAskedPanel(QPointer<QWidget> window, const QString& panel, int triesLef
 void ScheduleScreenshotIfAsked(QWidget* window) {
     const QString path = qEnvironmentVariable("OMNIVAR512_SCREENSHOT");
     QPointer<QWidget> target(window);
-    ShowAskedPanel(target, qEnvironmentVariable("OMNIVAR512_SHOW_PANEL"), 100, [target, path] {
+    // A picture that needs time to show (music lighting) may ask for a later shot.
+    bool delayOk = false;
+    int delayMs = qEnvironmentVariableIntValue("OMNIVAR512_SCREENSHOT_AFTER_MS", &delayOk);
+    if (!delayOk || delayMs < 0) delayMs = 1000;
+    ShowAskedPanel(target, qEnvironmentVariable("OMNIVAR512_SHOW_PANEL"), 100, [target, path, delayMs] {
         if (path.isEmpty()) return;
-        QTimer::singleShot(1000, qApp, [target, path] {
+        QTimer::singleShot(delayMs, qApp, [target, path] {
             const bool saved = target && target->grab().save(path, "PNG");
             if (!saved)
                 DebugOutput::Writef("screenshot not written: %s", path.toUtf8().constData());
