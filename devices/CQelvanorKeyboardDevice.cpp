@@ -317,7 +317,6 @@ int CQelvanorKeyboardDevice::LoadProfile() {
     if (data.GetProfilePath().empty()) return 0;
     data.LoadProfile(data.GetProfilePath());
     ApplyProfile();
-    data.GetKeyboardSystemStages();  // takes the profile's stages into the cached record
     return 1;
 }
 
@@ -330,7 +329,6 @@ void CQelvanorKeyboardDevice::ReloadProfile() {
     CKeyboardProfiledata& data = KeyboardData();
     data.LoadProfile(factory);
     ApplyProfile();
-    data.GetKeyboardSystemStages();  // takes the profile's stages into the cached record
     SaveProfile();
     RefreshPages();
 }
