@@ -6,6 +6,7 @@
 #include <span>
 
 #include "devices/DeviceMessages.h"
+#include "devices/KeyTableImage.h"
 #include "devices/MacroImage.h"
 #include "devices/effects/LightTables.h"
 #include "platform/ControlName.h"
@@ -17,17 +18,11 @@
 namespace omni {
 namespace {
 
-constexpr uint8_t kMacroPlay = 0x70;
-constexpr uint8_t kMacroRepeat = 0x71;
 constexpr size_t kKeyListPositions = 127;
 constexpr size_t kMaxLeds = CQelvanorKeyboardDevice::kPageSize / 3;
 // How long the light thread sleeps on a picture that cannot change by itself;
 // every change of the live lighting wakes it sooner.
 constexpr int kStillWaitMs = 1000;
-
-bool IsMacroCode(const KeyCode& code) {
-    return code.Type == kMacroPlay || code.Type == kMacroRepeat;
-}
 
 // What a key-table download holds: the image, and the macros it binds in
 // the order of their download slots.
@@ -47,20 +42,8 @@ KeyDownload PlanKeyDownload(const std::vector<KeyAssignment>& keys,
     const size_t last = std::min(keys.size(), kKeyListPositions);
     for (size_t i = 0; i < last; ++i) {
         const size_t k = positions.KeyAt(i);
-        if (k >= keyCount || 3 * k + 2 >= plan.image.size()) continue;
-        KeyCode code = keys[i].Current;
-        if (IsMacroCode(code)) {
-            if (code.Value1 < macroCount) {
-                auto slot = std::find(plan.macros.begin(), plan.macros.end(), code.Value1);
-                if (slot == plan.macros.end()) slot = plan.macros.insert(slot, code.Value1);
-                code.Value1 = static_cast<uint8_t>(slot - plan.macros.begin());
-            } else {
-                code = keys[i].Default;
-            }
-        }
-        plan.image[3 * k] = code.Type;
-        plan.image[3 * k + 1] = code.Value1;
-        plan.image[3 * k + 2] = code.Value2;
+        if (k >= keyCount) continue;
+        PutKeyCode(plan.image, k, keys[i], macroCount, plan.macros);
     }
     return plan;
 }
@@ -456,7 +439,7 @@ int CQelvanorKeyboardDevice::WriteMacros(const std::vector<int>& macros,
     std::optional<std::vector<uint8_t>> image;
     size_t size = 0;
     if (!config.isNull() && !macros.empty()) {
-        std::vector<Json::Value> events = MacroEvents(folder, config, macros);
+        std::vector<Json::Value> events = MacroImage::ReadEvents(folder, config, macros);
         std::vector<size_t> counts;
         for (const Json::Value& macro : events)
             counts.push_back(macro.size());
@@ -484,23 +467,6 @@ int CQelvanorKeyboardDevice::WriteMacros(const std::vector<int>& macros,
             if (*info) deviceInfo_ = **info;
             if (reported) reported(result);
         });
-}
-
-std::vector<Json::Value> CQelvanorKeyboardDevice::MacroEvents(const std::filesystem::path& folder,
-                                                             const Json::Value& config,
-                                                             const std::vector<int>& macros) {
-    const Json::Value& list = JsonRead::Array(config, "MacroInfo");
-    std::vector<Json::Value> events;
-    for (int m : macros) {
-        const std::string guid =
-            m >= 0 ? JsonRead::String(JsonRead::Element(list, static_cast<Json::ArrayIndex>(m)),
-                                      "Guid")
-                   : std::string();
-        events.push_back(IsSafeIdentifier(guid)
-                             ? JsonRead::Array(ReadJsonFile(folder / (guid + ".mac")), "Events")
-                             : Json::Value(Json::arrayValue));
-    }
-    return events;
 }
 
 void CQelvanorKeyboardDevice::CheckMacroKeys() {

@@ -141,10 +141,6 @@ private:
     void ProfileNotified(uint8_t profile, int notifiedByte);
     UiControl* Find(const std::string& name) const;
     size_t MacroCount() const;
-    // The events of each macro, in the order given (empty for a missing one).
-    static std::vector<Json::Value> MacroEvents(const std::filesystem::path& folder,
-                                                const Json::Value& config,
-                                                const std::vector<int>& macros);
     void ShowGroupColours(int group);
     void StoreCustomColours(int group);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "devices/KeyTableImage.h"
 #include "devices/MacroImage.h"
 #include "devices/effects/LightTables.h"
 #include "platform/ControlName.h"
@@ -46,23 +47,6 @@ MouseSettingsBlock::Inputs SettingsOf(CMouseProfiledata& data, const NameLists& 
     in.stages = data.GetDpiStages();
     in.corrections = data.GetCorrectInfo();
     return in;
-}
-
-// The events of each macro in the order given (empty for one the list lacks).
-std::vector<Json::Value> MacroEvents(const std::filesystem::path& folder, const Json::Value& config,
-                                     const std::vector<int>& macros) {
-    const Json::Value& list = JsonRead::Array(config, "MacroInfo");
-    std::vector<Json::Value> events;
-    for (int m : macros) {
-        const std::string guid =
-            m >= 0 ? JsonRead::String(JsonRead::Element(list, static_cast<Json::ArrayIndex>(m)),
-                                      "Guid")
-                   : std::string();
-        events.push_back(IsSafeIdentifier(guid)
-                             ? JsonRead::Array(ReadJsonFile(folder / (guid + ".mac")), "Events")
-                             : Json::Value(Json::arrayValue));
-    }
-    return events;
 }
 
 }  // namespace
@@ -505,7 +489,7 @@ int CQelvanorMouseDevice::WriteMacros(const std::vector<int>& macros,
         folder.empty() ? Json::Value() : ReadJsonFile(folder / Product().macroListFile);
     std::optional<std::vector<uint8_t>> image;
     if (config.isMember("MacroInfo") && !macros.empty())
-        image = MacroImage::Build(MacroEvents(folder, config, macros));
+        image = MacroImage::Build(MacroImage::ReadEvents(folder, config, macros));
     CommandPort& port = Port();
     auto info = std::make_shared<std::optional<std::array<uint8_t, kDeviceInfoSize>>>();
     return Worker().Run(

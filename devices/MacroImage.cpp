@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "profiles/Identifier.h"
 #include "profiles/JsonFile.h"
 
 namespace omni {
@@ -85,6 +86,23 @@ std::vector<uint8_t> MacroImage::Build(std::span<const Json::Value> macroEvents)
         block = at;
     }
     return image;
+}
+
+std::vector<Json::Value> MacroImage::ReadEvents(const std::filesystem::path& folder,
+                                              const Json::Value& config,
+                                              std::span<const int> macros) {
+    const Json::Value& list = JsonRead::Array(config, "MacroInfo");
+    std::vector<Json::Value> events;
+    for (int m : macros) {
+        const std::string guid =
+            m >= 0 ? JsonRead::String(JsonRead::Element(list, static_cast<Json::ArrayIndex>(m)),
+                                      "Guid")
+                   : std::string();
+        events.push_back(IsSafeIdentifier(guid)
+                             ? JsonRead::Array(ReadJsonFile(folder / (guid + ".mac")), "Events")
+                             : Json::Value(Json::arrayValue));
+    }
+    return events;
 }
 
 }  // namespace omni

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct MacroImage {
 
     static size_t Size(std::span<const size_t> eventCounts);
     static std::vector<uint8_t> Build(std::span<const Json::Value> macroEvents);
+    // The "Events" of each macro in `macros` (indices into "macro.config"'s
+    // "MacroInfo"), read from its ".mac" file in `folder`; empty for an index
+    // the list lacks or an identifier that could leave the folder.
+    static std::vector<Json::Value> ReadEvents(const std::filesystem::path& folder,
+                                             const Json::Value& config,
+                                             std::span<const int> macros);
 };
 
 }  // namespace omni

@@ -1,19 +1,10 @@
 #include "devices/MouseButtons.h"
 
+#include "devices/KeyTableImage.h"
+
 #include <algorithm>
 
 namespace omni {
-namespace {
-
-constexpr uint8_t kMacroPlay = 0x70;
-constexpr uint8_t kMacroRepeat = 0x71;
-
-}  // namespace
-
-bool IsMacroCode(const KeyCode& code) {
-    return code.Type == kMacroPlay || code.Type == kMacroRepeat;
-}
-
 const std::array<MouseButtons::Button, MouseButtons::kCount>& MouseButtons::All() {
     static const std::array<Button, kCount> buttons = {{
         {"mouse_key_left", {0x10, 0x01, 0x00}},
@@ -55,20 +46,8 @@ MouseButtonDownload MouseButtonDownload::Plan(const std::vector<KeyAssignment>& 
     const size_t count = std::min(buttons.size(), MouseButtons::kCount);
     for (size_t j = 0; j < count; ++j) {
         const size_t k = slots[j];
-        if (k == MouseButtons::kAbsent || 3 * k + 2 >= plan.table.size()) continue;
-        KeyCode code = buttons[j].Current;
-        if (IsMacroCode(code)) {
-            if (code.Value1 < macroCount) {
-                auto slot = std::find(plan.macros.begin(), plan.macros.end(), code.Value1);
-                if (slot == plan.macros.end()) slot = plan.macros.insert(slot, code.Value1);
-                code.Value1 = static_cast<uint8_t>(slot - plan.macros.begin());
-            } else {
-                code = buttons[j].Default;
-            }
-        }
-        plan.table[3 * k] = code.Type;
-        plan.table[3 * k + 1] = code.Value1;
-        plan.table[3 * k + 2] = code.Value2;
+        if (k == MouseButtons::kAbsent) continue;
+        PutKeyCode(plan.table, k, buttons[j], macroCount, plan.macros);
     }
     return plan;
 }

@@ -48,6 +48,5 @@ struct MouseButtonDownload {
                                     std::span<const uint8_t> table, size_t macroCount);
 };
 
-bool IsMacroCode(const KeyCode& code);
 
 }  // namespace omni
