@@ -13,6 +13,7 @@ namespace omni {
 class Clock;
 class DataFolders;
 class HidBackend;
+class InputCapture;
 class MessageLoop;
 class MsgBoxHost;
 class Translator;
@@ -38,6 +39,9 @@ struct DeviceContext {
     // How devices run their command sequences: the program on a worker thread
     // per device; tests on the virtual clock inline, unless they say otherwise.
     DeviceWorker::Mode deviceWork = DeviceWorker::Mode::Inline;
+    // Takes keys and mouse buttons for recording and key capture; without
+    // one, recording is unavailable.
+    InputCapture* capture = nullptr;
     // The headset's audio library file (audio_sdk/AudioLibraryPath); empty:
     // no library, so the headset's audio controls show unavailable.
     std::filesystem::path audioLibrary;
