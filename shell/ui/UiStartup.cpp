@@ -128,6 +128,25 @@ void ShowAskedPanel(QPointer<QWidget> window, const QString& panel, int triesLef
     QTimer::singleShot(100, qApp, [=] { ShowAskedPanel(window, panel, triesLeft - 1, done); });
 }
 
+// Clicks, in order, the visible button named by each of `names` (a page's
+// option, a record button), a third of a second apart, then calls done.
+void ClickAsked(QPointer<QWidget> window, QStringList names, const std::function<void()>& done) {
+    if (!window) return;
+    if (names.isEmpty()) return done();
+    const QString name = names.takeFirst();
+    QAbstractButton* target = nullptr;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>(name)) {
+        if (button->isVisible()) target = button;
+    }
+    if (target) {
+        target->click();
+        DebugOutput::Writef("clicked as asked: %s", name.toUtf8().constData());
+    } else {
+        DebugOutput::Writef("no visible button \"%s\" to click", name.toUtf8().constData());
+    }
+    QTimer::singleShot(300, qApp, [=] { ClickAsked(window, names, done); });
+}
+
 }  // namespace
 
 void ScheduleScreenshotIfAsked(QWidget* window) {
@@ -137,7 +156,9 @@ void ScheduleScreenshotIfAsked(QWidget* window) {
     bool delayOk = false;
     int delayMs = qEnvironmentVariableIntValue("OMNIVAR512_SCREENSHOT_AFTER_MS", &delayOk);
     if (!delayOk || delayMs < 0) delayMs = 1000;
-    ShowAskedPanel(target, qEnvironmentVariable("OMNIVAR512_SHOW_PANEL"), 100, [target, path, delayMs] {
+    const QStringList clicks =
+        qEnvironmentVariable("OMNIVAR512_CLICK").split(u',', Qt::SkipEmptyParts);
+    auto shoot = [target, path, delayMs] {
         if (path.isEmpty()) return;
         QTimer::singleShot(delayMs, qApp, [target, path] {
             const bool saved = target && target->grab().save(path, "PNG");
@@ -145,7 +166,13 @@ void ScheduleScreenshotIfAsked(QWidget* window) {
                 DebugOutput::Writef("screenshot not written: %s", path.toUtf8().constData());
             QCoreApplication::exit(saved ? 0 : 1);
         });
-    });
+    };
+    ShowAskedPanel(target, qEnvironmentVariable("OMNIVAR512_SHOW_PANEL"), 100,
+                   [target, clicks, shoot] {
+                       // Let the panel lay itself out before clicking in it.
+                       QTimer::singleShot(clicks.isEmpty() ? 0 : 500, qApp,
+                                          [=] { ClickAsked(target, clicks, shoot); });
+                   });
 }
 
 }  // namespace omni

@@ -26,6 +26,9 @@ bool LoadSkin(const QString& skinFolder);
 //   button is clicked as a user would; "hidden" waits for the keyboard's tab,
 //   clicks the close button and then unmaps the window as a notification
 //   area would (without a window manager, minimising leaves it on screen).
+// - OMNIVAR512_CLICK lists control names (comma-separated): after the panel
+//   shows, the visible button of each name is clicked in turn, so a page or
+//   a state can be shown ("mouse_keyset_option,macro_record_btn").
 // - OMNIVAR512_SCREENSHOT names a file: a grab of the window is saved there
 //   about a second after the panel was shown (or after start) and the program
 //   ends (exit code 1 and a debug line when the file cannot be written).
