@@ -167,6 +167,7 @@ TEST_F(DevicePictureTest, ClicksDoubleClicksAndDragsReachTheWindowAsBefore) {
 
 TEST_F(DevicePictureTest, AChangedLedRepaintsOnlyItsOwnRectangleAndNoKeyPaintsItself) {
     PaintRecorder picture(Picture());
+    PaintRecorder behind(Picture()->parentWidget());
     PaintRecorder keys[] = {PaintRecorder(W("key_0")), PaintRecorder(W("key_1")),
                             PaintRecorder(W("key_2"))};
     UiControl* key = Find("key_1");
@@ -184,6 +185,7 @@ TEST_F(DevicePictureTest, AChangedLedRepaintsOnlyItsOwnRectangleAndNoKeyPaintsIt
     EXPECT_EQ(picture.painted, QRegion(OnPicture("key_0")) + OnPicture("key_2"));
     for (const PaintRecorder& k : keys)
         EXPECT_EQ(k.paints, 0);
+    EXPECT_EQ(behind.paints, 0) << "the picture covers the panel behind it";
 }
 
 TEST_F(DevicePictureTest, ALitKeyShowsItsColourAtItsLevel) {
@@ -208,6 +210,9 @@ TEST_F(DevicePictureTest, ALitKeyShowsItsColourAtItsLevel) {
         EXPECT_NEAR(shown.green(), c.expected.green(), 1) << std::hex << c.rgb << " " << c.level;
         EXPECT_NEAR(shown.blue(), c.expected.blue(), 1) << std::hex << c.rgb << " " << c.level;
     }
+    // A new background shows where the key is dark.
+    Find("picture")->SetBkColor(0xFF800000);
+    EXPECT_EQ(Shown("key_1"), QColor(0x80, 0, 0));
     // Without a light picture the key glows in its colour.
     Find("key_2")->SetLight(0x0000FF, 255, true);
     const QColor glow = Shown("key_2");

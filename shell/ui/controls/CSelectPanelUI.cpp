@@ -8,6 +8,7 @@
 
 #include "shell/ui/ControlNotifier.h"
 #include "shell/ui/QtControl.h"
+#include "shell/ui/SkinPaint.h"
 #include "shell/ui/SkinTree.h"
 #include "shell/ui/controls/CDeviceKeyButtonUI.h"
 
@@ -76,7 +77,13 @@ bool CSelectPanelUI::event(QEvent* e) {
         default:
             break;
     }
-    return SkinContainer::event(e);
+    // A new background image of the picture shows at the next paint.
+    if (e->type() == QEvent::DynamicPropertyChange || e->type() == QEvent::StyleChange)
+        backdrop_ = QImage();
+    const bool handled = SkinContainer::event(e);
+    // A style sheet's polish says the widget is see-through; it is not.
+    if (e->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
 }
 
 void CSelectPanelUI::resizeEvent(QResizeEvent* event) {
@@ -84,11 +91,42 @@ void CSelectPanelUI::resizeEvent(QResizeEvent* event) {
     surface_->setGeometry(rect());
 }
 
+void CSelectPanelUI::PaintBackdrop(QPainter& p, const QRegion& dirty) {
+    const qreal dpr = devicePixelRatioF();
+    const QRect at(mapTo(window(), QPoint(0, 0)), size());
+    if (backdrop_.isNull() || at != backdropAt_ || backdrop_.devicePixelRatio() != dpr) {
+        backdropAt_ = at;
+        backdrop_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        backdrop_.setDevicePixelRatio(dpr);
+        backdrop_.fill(Qt::transparent);
+        // Each panel from the window down draws itself only, then the
+        // picture its own background: the keys are drawn over it.
+        QList<QWidget*> behind;
+        for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+            behind.prepend(w);
+        for (QWidget* w : behind) {
+            const QRect source(mapTo(w, QPoint(0, 0)), size());
+            w->render(&backdrop_, QPoint(), QRegion(source),
+                      w->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+        }
+        QPainter own(&backdrop_);
+        SkinPaint::Background(own, this);
+        SkinPaint::Foreground(own, this);
+    }
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : dirty) {
+        p.drawImage(QRectF(r), backdrop_,
+                    QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    }
+    p.restore();
+}
+
 void CSelectPanelUI::paintEvent(QPaintEvent* event) {
-    SkinContainer::paintEvent(event);
     const QRegion& dirty = event->region();
     lights_.Fit(size(), devicePixelRatioF());
     QPainter p(this);
+    PaintBackdrop(p, dirty);
     for (QObject* child : surface_->children()) {
         auto* key = qobject_cast<CDeviceKeyButtonUI*>(child);
         if (!key || key->isHidden()) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 
 #include "shell/ui/SkinContainer.h"
@@ -27,6 +28,11 @@ namespace omni {
 // changes nothing and says nothing. While dragging, the rectangle is shown.
 // Keys made on the picture after it was built join it at the next turn of
 // the event loop.
+//
+// The picture paints every pixel of its rectangle: what the panels behind
+// it and its own background draw there is kept as one image, made again
+// when the picture's size, place in the window or properties change, so an
+// animated picture does not make Qt repaint those panels at every frame.
 class CSelectPanelUI : public SkinContainer {
     Q_OBJECT
 public:
@@ -46,9 +52,12 @@ protected:
 private:
     void AdoptKeys();
     QRect Selection() const;
+    void PaintBackdrop(QPainter& p, const QRegion& dirty);
 
     QWidget* surface_;  // holds the keys; Qt paints nothing of it
     KeyLights lights_;
+    QImage backdrop_;       // the panels behind the picture, at backdropAt_
+    QRect backdropAt_;      // the picture's place in its window when drawn
     bool adoptQueued_ = false;
     bool pressed_ = false;
     bool dragging_ = false;
