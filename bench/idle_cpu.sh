@@ -79,3 +79,6 @@ measure "four devices, mouse panel shown" all mouse
 measure "four devices, pad panel shown" all MousePad
 measure "four devices, headset panel shown" all HD
 measure "four devices, window hidden (unmapped)" all hidden
+# The mouse on its cable, the pad and the headset stream their effects; on
+# receivers only the devices run their own effects and the host mirrors them.
+measure "keyboard, mouse on receivers, hidden" keyboard,mouse:receiver hidden
