@@ -11,7 +11,7 @@ namespace omni {
 std::unique_ptr<InputCapture> MakeInputCapture(InputCaptureReceiver& receiver, QWidget* window) {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         if (auto desktop = X11InputCapture::Open(receiver)) {
-            if (window) desktop->SetOwnWindow(window->window()->winId());
+            desktop->SetOwnWindow(window);
             return desktop;
         }
     }

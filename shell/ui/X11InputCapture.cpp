@@ -116,13 +116,18 @@ bool X11InputCapture::Grab(bool keyboard, bool mouse) {
         // On the window that has the focus the grab takes no focus from it.
         Window target = root;
         XWindowAttributes attributes;
-        if (ownWindow_ && XGetWindowAttributes(display_, ownWindow_, &attributes) &&
+        const Window own = OwnWindow();
+        if (own && XGetWindowAttributes(display_, own, &attributes) &&
             attributes.map_state == IsViewable) {
-            target = ownWindow_;
+            target = own;
         }
         keyboardGrabbed_ = XGrabKeyboard(display_, target, False, GrabModeAsync, GrabModeAsync,
                                          CurrentTime) == GrabSuccess;
         if (!keyboardGrabbed_) return false;
+        if (target != root) {
+            grabWindow_ = target;
+            XSelectInput(display_, grabWindow_, StructureNotifyMask);
+        }
     }
     if (mouse) {
         ErrorTrap trap(display_);
@@ -144,6 +149,12 @@ bool X11InputCapture::Grab(bool keyboard, bool mouse) {
 
 void X11InputCapture::Ungrab() {
     if (keyboardGrabbed_) XUngrabKeyboard(display_, CurrentTime);
+    if (grabWindow_) {
+        ErrorTrap trap(display_);  // the window may be gone
+        XSelectInput(display_, grabWindow_, NoEventMask);
+        trap.Finish();
+        grabWindow_ = 0;
+    }
     if (buttonsGrabbed_) {
         ErrorTrap trap(display_);
         for (const ButtonMessages& b : kButtons) {
@@ -163,6 +174,13 @@ void X11InputCapture::ReadEvents() {
             OnKey(event);
         } else if (event.type == ButtonPress || event.type == ButtonRelease) {
             OnButton(event);
+        } else if (event.type == UnmapNotify && grabWindow_ && event.xunmap.window == grabWindow_) {
+            // The server let the keyboard go with the window; keep holding it.
+            XSelectInput(display_, grabWindow_, NoEventMask);
+            grabWindow_ = 0;
+            keyboardGrabbed_ =
+                XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync,
+                              GrabModeAsync, CurrentTime) == GrabSuccess;
         }
     }
 }
@@ -191,7 +209,7 @@ void X11InputCapture::OnButton(const XEvent& event) {
     const XButtonEvent& button = event.xbutton;
     if (event.type == ButtonPress) {
         // A click on the program's own window is the user's, not the capture's.
-        const bool own = ownWindow_ && button.subwindow != None && button.subwindow == OwnFrame();
+        const bool own = button.subwindow != None && button.subwindow == OwnFrame();
         XAllowEvents(display_, own || !mode_ || !mouse_ ? ReplayPointer : AsyncPointer,
                      button.time);
         XFlush(display_);
@@ -209,9 +227,14 @@ void X11InputCapture::OnButton(const XEvent& event) {
     }
 }
 
+unsigned long X11InputCapture::OwnWindow() const {
+    // Asked each time: Qt makes a new X window when the window's kind changes.
+    return ownWindow_ ? ownWindow_->window()->internalWinId() : 0;
+}
+
 unsigned long X11InputCapture::OwnFrame() const {
     // A window manager puts a frame (or more) between the window and the root.
-    Window window = ownWindow_;
+    Window window = OwnWindow();
     for (int depth = 0; depth < 8 && window; ++depth) {
         Window root = None, parent = None, *children = nullptr;
         unsigned count = 0;

@@ -308,7 +308,8 @@ TEST_F(X11Capture, AGrabHeldElsewhereFailsTheInstallAndTakesNothing) {
 }
 
 // The program's own window keeps the focus while keys are captured, so the
-// key edit that asked for them stays focused; a click on it still works.
+// key edit that asked for them stays focused; a click on it still works;
+// hiding it does not give the keys back to the desktop.
 TEST_F(X11Capture, TheProgramsWindowKeepsTheFocusAndItsClicks) {
     QLineEdit edit;
     edit.resize(300, 40);
@@ -318,7 +319,7 @@ TEST_F(X11Capture, TheProgramsWindowKeepsTheFocusAndItsClicks) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
     edit.setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus(); }));
-    capture_->SetOwnWindow(edit.winId());
+    capture_->SetOwnWindow(&edit);
     ASSERT_EQ(capture_->Install(capture_mode::kAppend, true, true), 1);
     QTest::qWait(600);
     EXPECT_TRUE(edit.hasFocus());
@@ -336,6 +337,18 @@ TEST_F(X11Capture, TheProgramsWindowKeepsTheFocusAndItsClicks) {
     EXPECT_EQ(edit.cursorPosition(), 0) << "the click reached the window";
     EXPECT_EQ(edit.text(), QStringLiteral("abc")) << "the key did not";
     EXPECT_EQ(receiver_.reports.size(), 2u) << "the key alone";
+
+    // Hidden, the window lets the keyboard go; the capture keeps it.
+    const Window other = OtherWindowWithFocus();
+    edit.hide();
+    QTest::qWait(100);
+    XSetInputFocus(other_, other, RevertToParent, CurrentTime);
+    OtherEvents(KeyPress);
+    receiver_.reports.clear();
+    Tap(kKeyA);
+    WaitForReports(2);
+    EXPECT_EQ(receiver_.reports.size(), 2u);
+    EXPECT_EQ(OtherEvents(KeyPress), 0);
 }
 
 TEST(X11CaptureChoice, OnAnX11ServerTheCaptureIsDesktopWide) {
