@@ -20,4 +20,13 @@ inline constexpr uint32_t kKeyHookExtended = 0x01;
 inline constexpr uintptr_t kKeyMessageDown = 256;
 inline constexpr uintptr_t kKeyMessageSystemDown = 260;
 
+// The message of a key pressed or released: the system ones (260, 261) while
+// Alt is held once the key has acted, so Alt's own press is one and its
+// release is not.
+inline constexpr uintptr_t KeyMessageOf(bool pressed, bool altHeld) {
+    return (altHeld ? kKeyMessageSystemDown : kKeyMessageDown) + (pressed ? 0 : 1);
+}
+// Left Alt; right Alt is the same code, extended.
+inline constexpr uint32_t kAltScanCode = 0x38;
+
 }  // namespace omni

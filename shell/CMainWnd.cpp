@@ -10,6 +10,7 @@
 #include "devices/effects/KeyboardMode.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/DebugOutput.h"
+#include "platform/HookMessageName.h"
 #include "platform/MsgBox.h"
 #include "platform/ipc/LocalMessageServer.h"
 #include "shell/AppMessages.h"
@@ -72,10 +73,20 @@ bool CMainWnd::HandleRegisteredMessage(const std::string& name, uint32_t message
     return true;
 }
 
-void CMainWnd::TakeCapturedKey(uintptr_t keyMessage, const KeyHookRecord& record) {
-    if (!awake_) return;
-    router_.Dispatch("hook", {"WM_HOOK_KEY_SINGLEKEY_MSG", 0, nullptr, keyMessage,
-                              reinterpret_cast<intptr_t>(&record)});
+void CMainWnd::OnCapturedKey(int mode, uintptr_t keyMessage, const KeyHookRecord& record) {
+    const char* name = HookMessageName(mode, HookInput::Keyboard);
+    if (!awake_ || !name) return;
+    router_.Dispatch("hook", {name, 0, nullptr, keyMessage, reinterpret_cast<intptr_t>(&record)});
+}
+
+void CMainWnd::OnCapturedMouse(int mode, uintptr_t mouseMessage, const MouseHookRecord& record) {
+    const char* name = HookMessageName(mode, HookInput::Mouse);
+    if (!awake_ || !name) return;
+    router_.Dispatch("hook", {name, 0, nullptr, mouseMessage, reinterpret_cast<intptr_t>(&record)});
+}
+
+void CMainWnd::StopMacroRecordingHook() {
+    if (services_.device.capture) services_.device.capture->Uninstall();
 }
 
 // ---------------------------------------------------------------------------
@@ -154,6 +165,7 @@ void CMainWnd::ShowMusicState() {
 void CMainWnd::OnDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    StopMacroRecordingHook();
     host_.Hide();
     if (discovery_) discovery_->Stop(kWorkerStopTimeoutMs);
     music_.reset();
@@ -199,7 +211,14 @@ bool CMainWnd::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam
     }
     switch (message) {
         case WM_INPUT_HOOK_CONTROL:
-            host_.SetInputHook(wParam != 0);
+            // The key page's key edit: capture one key while it has the focus.
+            if (InputCapture* capture = services_.device.capture) {
+                if (wParam == 1) {
+                    capture->Install(capture_mode::kSingleKey, true, true);
+                } else if (wParam == 0) {
+                    capture->Uninstall();
+                }
+            }
             return true;
         case WM_SHOW_SETTING_PROGRESS:
             if (UiControl* progress = Find("setting_progress")) progress->SetVisible(true);

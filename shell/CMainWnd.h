@@ -11,7 +11,7 @@
 #include "device_link/DiscoveryThread.h"
 #include "devices/DeviceManager.h"
 #include "platform/MessageLoop.h"
-#include "platform/KeyHookRecord.h"
+#include "platform/InputCapture.h"
 #include "platform/MessageRegistry.h"
 #include "platform/UiControl.h"
 #include "platform/ipc/IpcMessage.h"
@@ -57,7 +57,7 @@ struct MenuCommand {
 // messages ("hook") go through one route table (ControlRouter); nearly every
 // route acts on the current device and does nothing without one, or when the
 // device lacks the page it needs.
-class CMainWnd : public INotifyUI, public DeviceManagerHost {
+class CMainWnd : public INotifyUI, public DeviceManagerHost, public InputCaptureReceiver {
 public:
     enum TimerId {
         kTimerDpi = 1011,
@@ -73,9 +73,6 @@ public:
     void InitWindow();
     void Notify(TNotifyUI& msg) override;
     // The window's private and registered messages; false when not handled.
-    // A key the window captured while the key page's key edit has the focus
-    // (the in-window stand-in for the input hook's "WM_HOOK_KEY_SINGLEKEY_MSG").
-    void TakeCapturedKey(uintptr_t keyMessage, const KeyHookRecord& record);
     bool HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void HandleCopyData(int peer, uint32_t kind, const std::vector<uint8_t>& data);
     // A message from another process, on the user-interface thread.
@@ -108,9 +105,15 @@ public:
     // DeviceManagerHost.
     void BringToFront() override;
     void CloseChildWindows() override;
-    void StopMacroRecordingHook() override {}
+    void StopMacroRecordingHook() override;
     // Shows, above the panels, every product that was found but cannot be opened.
     void ShowOpenFailure(int option, HidOpenError error) override;
+
+    // InputCaptureReceiver: while awake, each report goes to the current
+    // device's pages as the hook message of the capture's mode ("hook" route);
+    // a mode with no message for it drops it.
+    void OnCapturedKey(int mode, uintptr_t keyMessage, const KeyHookRecord& record) override;
+    void OnCapturedMouse(int mode, uintptr_t mouseMessage, const MouseHookRecord& record) override;
 
 private:
     void WindowInit();

@@ -77,8 +77,6 @@ public:
     virtual void OpenInputSettings(int /*which*/) {}
     // A menu layout at the pointer ("XML\\Menus\\macro_action_menu.xml").
     virtual void ShowMenu(const std::string& /*layout*/) {}
-    // Starts or stops capturing the keys and pointer for this window.
-    virtual void SetInputHook(bool /*on*/) {}
 };
 
 }  // namespace omni

@@ -141,6 +141,7 @@ int RunApplication(QApplication& app) {
     services.device.folders = &folders;
     services.device.msgBox = &messageBoxes;
     services.device.deviceWork = DeviceWorker::Mode::Thread;
+    services.device.capture = window.Capture();
     // The simulated headset goes with the simulated audio library.
     services.device.audioLibrary = audio::AudioLibraryPath(
         QCoreApplication::applicationDirPath().toStdString(),

@@ -14,16 +14,31 @@ constexpr quint32 kWindowSystemKeyOffset = 8;
 }  // namespace
 
 KeyCapture::~KeyCapture() {
-    SetActive(false);
+    Uninstall();
 }
 
-void KeyCapture::SetActive(bool active) {
-    if (active == active_ || !QCoreApplication::instance()) return;
-    active_ = active;
-    if (active_)
-        QCoreApplication::instance()->installEventFilter(this);
-    else
-        QCoreApplication::instance()->removeEventFilter(this);
+int KeyCapture::Install(int mode, bool keyboard, bool /*mouse*/) {
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool filter = keyboard && app;
+    if (filter != filtering_) {
+        if (filter) {
+            app->installEventFilter(this);
+            if (window_) window_->grabKeyboard();
+        } else {
+            if (app) app->removeEventFilter(this);
+            if (window_) window_->releaseKeyboard();
+        }
+        filtering_ = filter;
+    }
+    if (!filtering_) altsDown_ = 0;
+    mode_ = mode;
+    return 1;
+}
+
+int KeyCapture::Uninstall() {
+    const int installed = mode_ ? 1 : 0;
+    Install(0, false, false);
+    return installed;
 }
 
 bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
@@ -36,13 +51,14 @@ bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
     const auto scan = native > kWindowSystemKeyOffset
                           ? ScanCodeOfEvdevKey(native - kWindowSystemKeyOffset)
                           : std::nullopt;
-    if (scan && !key->isAutoRepeat() && report_) {
-        KeyHookRecord record;
-        record.vkCode = 0;
-        record.scanCode = scan->code;
-        record.flags = scan->extended ? kKeyHookExtended : 0;
-        report_(event->type() == QEvent::KeyPress ? kKeyMessageDown : kKeyMessageDown + 1, record);
-    }
+    if (!scan || key->isAutoRepeat()) return true;
+    const bool pressed = event->type() == QEvent::KeyPress;
+    if (scan->code == kAltScanCode) altsDown_ = std::max(0, altsDown_ + (pressed ? 1 : -1));
+    KeyHookRecord record;
+    record.scanCode = scan->code;
+    record.flags = scan->extended ? kKeyHookExtended : 0;
+    record.time = static_cast<uint32_t>(key->timestamp());
+    receiver_.OnCapturedKey(mode_, KeyMessageOf(pressed, altsDown_ > 0), record);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/AppMessages.h"
 #include "shell/CMainWnd.h"
 #include "shell/ui/ImageString.h"
+#include "shell/ui/MakeInputCapture.h"
 #include "shell/ui/ResourceManager.h"
 #include "shell/ui/WindowMessage.h"
 #include "shell/ui/controls/CustomControls.h"
@@ -75,6 +76,7 @@ void MainWindow::InitWindow() {
         CResourceManager::GetInstance().ReloadText();
     }
     GetWidget()->setWindowIcon(QIcon(ResolveSkinImage("common/logo.svg")));
+    capture_ = MakeInputCapture(*this, GetWidget());
     if (!tray_.CreateTrayIcon(this, kTrayMessage, "common/logo.svg", "Omnivar512")) {
         DebugOutput::Write("no notification area: the main window minimises instead of hiding");
     }
@@ -223,10 +225,7 @@ void MainWindow::AttachLogic(CMainWnd& logic) {
                 return logic.HandleMessage(message, w, l);
         }
     });
-    keyCapture_ = std::make_unique<KeyCapture>(
-        [&logic](uintptr_t keyMessage, const KeyHookRecord& record) {
-            logic.TakeCapturedKey(keyMessage, record);
-        });
+    captureReceiver_ = &logic;
     SetTrayHandler([&logic](bool right) { logic.OnTrayClick(right); });
     SetMenuHandler([&logic](const MenuCmd& cmd) {
         logic.OnMenuCommand({cmd.name, cmd.userData, cmd.text, cmd.checked});
@@ -234,8 +233,12 @@ void MainWindow::AttachLogic(CMainWnd& logic) {
     logic.InitWindow();
 }
 
-void MainWindow::SetInputHook(bool on) {
-    if (keyCapture_) keyCapture_->SetActive(on);
+void MainWindow::OnCapturedKey(int mode, uintptr_t keyMessage, const KeyHookRecord& record) {
+    if (captureReceiver_) captureReceiver_->OnCapturedKey(mode, keyMessage, record);
+}
+
+void MainWindow::OnCapturedMouse(int mode, uintptr_t mouseMessage, const MouseHookRecord& record) {
+    if (captureReceiver_) captureReceiver_->OnCapturedMouse(mode, mouseMessage, record);
 }
 
 void MainWindow::SetLanguage(InterfaceLanguage* language) {

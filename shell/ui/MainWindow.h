@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "shell/MainWindowHost.h"
-#include "shell/ui/KeyCapture.h"
+#include "platform/InputCapture.h"
 #include "shell/ui/MenuWnd.h"
 #include "shell/ui/TrayIcon.h"
 #include "shell/ui/WindowImplBase.h"
@@ -30,7 +30,7 @@ class CMainWnd;
 // the window, a right click opens "menu.xml", whose "exit" ends the program.
 // With handlers, notifications, window messages (timers, activation, the
 // tray's kTrayMessage...), tray clicks and menu commands go to them instead.
-class MainWindow : public WindowImplBase, public MainWindowHost {
+class MainWindow : public WindowImplBase, public MainWindowHost, private InputCaptureReceiver {
 public:
     static constexpr uint32_t kTrayMessage = 0x0401;
     // The title bar's buttons, as the main window's logic looks them up.
@@ -54,9 +54,13 @@ public:
     void SetMenuHandler(std::function<void(const MenuCmd&)> handler) {
         menuHandler_ = std::move(handler);
     }
-    // Hands every notification, message, tray click and menu command of the
-    // window to the main window's logic.
+    // Hands every notification, message, tray click, menu command and
+    // captured input of the window to the main window's logic.
     void AttachLogic(CMainWnd& logic);
+    // Keys and mouse buttons for recording and key capture, made with the
+    // window: desktop-wide on an X11 server, otherwise only inside the
+    // program's windows. Valid once the window is created.
+    InputCapture* Capture() { return capture_.get(); }
 
     void Notify(TNotifyUI& msg) override;
     QWidget* CreateControl(const std::string& tag) override;
@@ -98,8 +102,6 @@ public:
                     const std::string& folder) override;
     std::string OpenFileDialog(const std::string& filter, const std::string& pattern) override;
     std::string SaveFileDialog(const std::string& filter, const std::string& pattern) override;
-    // Keys pressed in the window are captured for the key page (by position).
-    void SetInputHook(bool on) override;
 
 protected:
     std::string GetSkinFile() override { return "XML_MAIN"; }
@@ -122,7 +124,11 @@ private:
     InterfaceLanguage* language_ = nullptr;
     CSetWnd* settings_ = nullptr;  // while the settings window is open
     CAboutWnd* about_ = nullptr;   // while the about window is open
-    std::unique_ptr<KeyCapture> keyCapture_;
+    void OnCapturedKey(int mode, uintptr_t keyMessage, const KeyHookRecord& record) override;
+    void OnCapturedMouse(int mode, uintptr_t mouseMessage, const MouseHookRecord& record) override;
+
+    InputCaptureReceiver* captureReceiver_ = nullptr;
+    std::unique_ptr<InputCapture> capture_;
 };
 
 }  // namespace omni

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "device_link/DiscoveryThread.h"
 #include "devices/CQelvanorKeyboardDevice.h"
@@ -69,7 +70,24 @@ struct RecordingWindow : MainWindowHost {
         filters.push_back(filter + " " + pattern);
         return chosenPath;
     }
-    void SetInputHook(bool on) override { ++calls[on ? "HookOn" : "HookOff"]; }
+};
+
+// The input capture as the window's logic drives it, recorded.
+struct RecordingCapture : InputCapture {
+    Log calls;
+    int mode = 0;
+    int Install(int m, bool keyboard, bool mouse) override {
+        calls.push_back("install " + std::to_string(m) + (keyboard ? " keys" : "") +
+                        (mouse ? " mouse" : ""));
+        mode = m;
+        return 1;
+    }
+    int Uninstall() override {
+        calls.push_back("uninstall");
+        return std::exchange(mode, 0) ? 1 : 0;
+    }
+    int Mode() const override { return mode; }
+    Reach Scope() const override { return Reach::Desktop; }
 };
 
 struct ScriptedBoxes : MsgBoxHost {
@@ -159,6 +177,7 @@ struct RoutingFixture : ::testing::Test {
     PanelBuilder builder;
     FakeControl root{"root", "VerticalLayout"};
     RecordingWindow window;
+    RecordingCapture capture;
     // The language; keys by default.
     std::function<std::string(const std::string&)> texts;
     FunctionTranslator translator{[this](const std::string& key) { return texts ? texts(key) : key; }};
@@ -175,6 +194,7 @@ struct RoutingFixture : ::testing::Test {
         services.device.folders = &folders;
         services.device.msgBox = &boxes;
         services.device.translator = &translator;
+        services.device.capture = &capture;
         services.registry = &registry;
         services.builder = &builder;
         services.factory = [](int row,
@@ -326,11 +346,42 @@ TEST_F(RoutingFixture, TheKeyPageOwnsItsControlsAndStoresEveryChoiceOnTheSelecte
 
     Send("setfocus", "keyset_keyboard_text_edit", InPanel(keyboard, "keyset_keyboard_text_edit"));
     Send("killfocus", "keyset_keyboard_text_edit", InPanel(keyboard, "keyset_keyboard_text_edit"));
-    EXPECT_EQ(window.calls["HookOn"], 1);
-    EXPECT_EQ(window.calls["HookOff"], 1);
+    EXPECT_EQ(capture.calls, (Log{"install 1 keys mouse", "uninstall"}));
 
     Send("click", "key_butt_prosave", InPanel(keyboard, "key_butt_prosave"));
     EXPECT_FALSE(InPanel(keyboard, "key_butt_keycancel")->IsEnabled()) << "the profile went out";
+}
+
+// What the capture takes reaches the current device's macro page under the
+// message of the capture's mode; what the mode does not report, and all of it
+// while the system sleeps, goes nowhere. The window's end stops the capture.
+TEST_F(RoutingFixture, CapturedInputReachesTheMacroPageUnderTheMessageOfItsMode) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    const KeyHookRecord key{0, 0x1E, 0, 100, 0};
+    MouseHookRecord button;
+    button.mouseData = 2u << 16;
+    logic->OnCapturedKey(capture_mode::kAppend, kKeyMessageDown, key);
+    logic->OnCapturedMouse(capture_mode::kBefore, kMouseSideDown, button);
+    logic->OnCapturedKey(capture_mode::kReplace, kKeyMessageUp, key);
+    logic->OnCapturedKey(capture_mode::kHitKey, kKeyMessageDown, key);
+    logic->OnCapturedMouse(capture_mode::kSingleKey, kMouseLeftDown, button);
+    logic->OnCapturedKey(0, kKeyMessageDown, key);
+    EXPECT_EQ(keyboard.macros.log,
+              (Log{"WM_HOOK_KEY_KBMACRO_MSG", "WM_HOOK_KEY_MSMACROPREVIOUS_MSG",
+                   "WM_HOOK_KEY_KBMACROSINGLE_MSG"}));
+
+    keyboard.macros.log.clear();
+    logic->OnSuspend();
+    logic->OnCapturedKey(capture_mode::kAppend, kKeyMessageDown, key);
+    logic->OnCapturedMouse(capture_mode::kAppend, kMouseLeftDown, button);
+    EXPECT_TRUE(keyboard.macros.log.empty()) << "asleep";
+    logic->OnResume();
+    logic->OnCapturedKey(capture_mode::kAfter, kKeyMessageDown, key);
+    EXPECT_EQ(keyboard.macros.log, Log{"WM_HOOK_KEY_KBMACROLATER_MSG"});
+
+    capture.Install(capture_mode::kAppend, true, true);
+    logic->OnDestroy();
+    EXPECT_EQ(capture.Mode(), 0) << "the window's end stops the capture";
 }
 
 TEST_F(RoutingFixture, WithoutACurrentDeviceEveryDeviceRouteDoesNothing) {

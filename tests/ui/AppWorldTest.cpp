@@ -49,6 +49,7 @@ protected:
         services.device.folders = folders_.get();
         services.device.msgBox = &boxes_;
         services.device.translator = &translator_;
+        services.device.capture = window_.Capture();
         services.registry = &registry_;
         services.builder = &window_.Builder();
         services.factory = MakeDevice;
