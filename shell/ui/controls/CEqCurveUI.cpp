@@ -83,26 +83,28 @@ QString Signed(int value) {
 
 CEqCurveUI::CEqCurveUI(QWidget* parent) : QWidget(parent) {}
 
-const QVector<QAbstractSlider*>& CEqCurveUI::Bands() {
-    if (searched_) return bands_;
-    const QString prefix = property("sliders").toString();
-    bool counted = false;
-    int count = property("bands").toInt(&counted);
-    if (!counted || count <= 0) count = kDefaultBands;
-    if (prefix.isEmpty()) return bands_;
-    for (int i = 0; i < count; ++i) {
-        const QString name = prefix + QString::number(i);
-        auto* slider = findChild<QAbstractSlider*>(name);
-        if (!slider && window() != this) slider = window()->findChild<QAbstractSlider*>(name);
-        if (!slider) continue;
-        bands_.append(slider);
-        connect(slider, &QAbstractSlider::valueChanged, this, qOverload<>(&QWidget::update));
-        connect(slider, &QAbstractSlider::rangeChanged, this, qOverload<>(&QWidget::update));
-        connect(slider, &QObject::destroyed, this, [this, slider] { bands_.removeAll(slider); });
+QVector<QAbstractSlider*> CEqCurveUI::Bands() {
+    if (!searched_) {
+        const QString prefix = property("sliders").toString();
+        bool counted = false;
+        int count = property("bands").toInt(&counted);
+        if (!counted || count <= 0) count = kDefaultBands;
+        for (int i = 0; i < count && !prefix.isEmpty(); ++i) {
+            const QString name = prefix + QString::number(i);
+            auto* slider = findChild<QAbstractSlider*>(name);
+            if (!slider && window() != this) slider = window()->findChild<QAbstractSlider*>(name);
+            if (!slider) continue;
+            bands_.append(slider);
+            connect(slider, &QAbstractSlider::valueChanged, this, qOverload<>(&QWidget::update));
+            connect(slider, &QAbstractSlider::rangeChanged, this, qOverload<>(&QWidget::update));
+        }
+        // Sliders made later than the first look are found at the next one.
+        searched_ = !bands_.isEmpty();
     }
-    // Sliders made later than the first look are found at the next one.
-    searched_ = !bands_.isEmpty();
-    return bands_;
+    QVector<QAbstractSlider*> live;
+    for (const QPointer<QAbstractSlider>& slider : bands_)
+        if (slider) live.append(slider.data());
+    return live;
 }
 
 QVector<QPointF> CEqCurveUI::BandPoints() {
@@ -120,7 +122,7 @@ bool CEqCurveUI::event(QEvent* e) {
         case QEvent::DynamicPropertyChange:
             if (static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "sliders" ||
                 static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "bands") {
-                for (QAbstractSlider* slider : bands_) slider->disconnect(this);
+                for (QAbstractSlider* slider : Bands()) slider->disconnect(this);
                 bands_.clear();
                 searched_ = false;
             }
@@ -137,6 +139,7 @@ bool CEqCurveUI::event(QEvent* e) {
 }
 
 void CEqCurveUI::paintEvent(QPaintEvent*) {
+    const QVector<QAbstractSlider*> bands = Bands();
     const QVector<QPointF> points = BandPoints();
     if (points.isEmpty()) return;
     QPainter p(this);
@@ -145,7 +148,7 @@ void CEqCurveUI::paintEvent(QPaintEvent*) {
     if (!line.isValid()) line = kAccent;
 
     // The zero line and the track's ends, from the first band's slider.
-    const QAbstractSlider* first = bands_.first();
+    const QAbstractSlider* first = bands.first();
     const int zero = std::clamp(0, first->minimum(), first->maximum());
     const double zeroY = ValueY(first, zero, this);
     const double left = points.first().x();
@@ -185,7 +188,7 @@ void CEqCurveUI::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(isEnabled() ? QColor(0xC9, 0xCB, 0xD2) : kDisabled);
     for (qsizetype i = 0; i < points.size(); ++i) {
-        const QAbstractSlider* slider = bands_[i];
+        const QAbstractSlider* slider = bands[i];
         const double sliderTop = slider->mapTo(window(), QPoint(0, 0)).y() -
                                  mapTo(window(), QPoint(0, 0)).y();
         const QRectF box(points[i].x() - 20, sliderTop - 18, 40, 16);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -36,9 +37,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    const QVector<QAbstractSlider*>& Bands();
+    // The bands' sliders still there, band order.
+    QVector<QAbstractSlider*> Bands();
 
-    QVector<QAbstractSlider*> bands_;
+    // Guarded: the bands may be this control's children, which outlive
+    // its members while it is destroyed.
+    QVector<QPointer<QAbstractSlider>> bands_;
     bool searched_ = false;
 };
 
