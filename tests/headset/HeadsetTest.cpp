@@ -269,6 +269,17 @@ TEST_F(HeadsetTest, GreenOfLedsSevenToTwelveInBankFortyFourReachesTheHeadset) {
     EXPECT_EQ(sim.Headset().LedReportCount(), 12u);
 }
 
+TEST_F(HeadsetTest, TheAudioPagesTakeThePicturesRoomAndTheOtherPagesGiveItBack) {
+    const struct {
+        int mode;
+        bool pictureShown;
+    } cases[] = {{6, false}, {7, false}, {8, true}, {6, false}, {1, true}};
+    for (const auto& c : cases) {
+        headset->SetFunctionMode(c.mode);
+        EXPECT_EQ(Control("hs6533_device_key_light")->IsVisible(), c.pictureShown) << c.mode;
+    }
+}
+
 TEST(HeadsetLedReportsTest, ChannelValuesAreScaledByTheLevelAndCapped) {
     EXPECT_EQ(HeadsetLedReports::ChannelValue({255, 0, 0, 255}, HeadsetLedReports::kRed), 247);
     EXPECT_EQ(HeadsetLedReports::ChannelValue({0, 200, 0, 128}, HeadsetLedReports::kGreen), 100);
