@@ -147,6 +147,9 @@ void CQelvanorHS6533Device::SetFunctionMode(int mode) {
         if (UiControl* pages = panel_->FindSubControl("device_key_function_switch"))
             pages->SelectItem(0);
     }
+    // The audio pages have nothing to do with the LEDs: the picture gives
+    // them its room (the equaliser needs the width).
+    if (UiControl* picture = SelectPanel()) picture->SetVisible(mode != 6 && mode != 7);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 
 #include "devices/CQelvanorHS6533Device.h"
 #include "devices/HeadsetLedReports.h"
@@ -10,12 +12,14 @@
 #include "sim/SimBackend.h"
 #include "tests/audio_sdk/SimAudioProbe.h"
 #include "tests/support/FakeControl.h"
+#include "tests/support/PulseServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace omni::test {
 namespace {
 
 const std::filesystem::path kSimLibrary = std::filesystem::path(OMNI_TEST_SDK_DIR) / "libomniaudio-sim.so";
+const std::filesystem::path kLinuxLibrary = std::filesystem::path(OMNI_TEST_SDK_DIR) / "libomniaudio.so";
 
 EqBands ToBands(const std::vector<int32_t>& values) {
     EqBands bands{};
@@ -265,6 +269,17 @@ TEST_F(HeadsetTest, GreenOfLedsSevenToTwelveInBankFortyFourReachesTheHeadset) {
     EXPECT_EQ(sim.Headset().LedReportCount(), 12u);
 }
 
+TEST_F(HeadsetTest, TheAudioPagesTakeThePicturesRoomAndTheOtherPagesGiveItBack) {
+    const struct {
+        int mode;
+        bool pictureShown;
+    } cases[] = {{6, false}, {7, false}, {8, true}, {6, false}, {1, true}};
+    for (const auto& c : cases) {
+        headset->SetFunctionMode(c.mode);
+        EXPECT_EQ(Control("hs6533_device_key_light")->IsVisible(), c.pictureShown) << c.mode;
+    }
+}
+
 TEST(HeadsetLedReportsTest, ChannelValuesAreScaledByTheLevelAndCapped) {
     EXPECT_EQ(HeadsetLedReports::ChannelValue({255, 0, 0, 255}, HeadsetLedReports::kRed), 247);
     EXPECT_EQ(HeadsetLedReports::ChannelValue({0, 200, 0, 128}, HeadsetLedReports::kGreen), 100);
@@ -285,6 +300,88 @@ TEST_F(HeadsetTest, TheSettingsBlockCarriesTheLightAndWhatTheHeadsetKeeps) {
     EXPECT_EQ(block.speed, 3);
     EXPECT_EQ(block.red, 9);
     EXPECT_EQ(headset->SettingsBlock().Bytes()[HeadsetSettingsBlock::kSpeed], 1);  // the object keeps its level
+}
+
+// The same headset driven by the Linux audio library against a private sound
+// server whose null sink and (remapped) null source carry the simulated
+// headset's USB ids: what the page does must reach the server.
+class HeadsetOnSoundServerTest : public HeadsetTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Start()) << server.Error();
+        for (const auto& line : server.ClientEnvironment()) {
+            const size_t eq = line.find('=');
+            if (line.substr(0, eq) != "PATH") ::setenv(line.substr(0, eq).c_str(), line.c_str() + eq + 1, 1);
+        }
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        const std::string ids = "'device.vendor.id=0c76 device.product.id=1630'";
+        ASSERT_GE(server.LoadModule("module-null-sink", "sink_name=hs_sink sink_properties=" + ids), 0);
+        ASSERT_GE(server.LoadModule("module-remap-source",
+                                    "source_name=hs_mic master=hs_raw source_properties=" + ids),
+                  0);
+        context.audioLibrary = kLinuxLibrary;
+        MakeHeadset();
+        Connect();
+        ASSERT_TRUE(Audio().Features().library) << "the library did not find the headset";
+    }
+
+    std::string Pactl(std::vector<std::string> args) { return server.Pactl(args).value_or(""); }
+
+    // Loaded modules of ours with that role (all of ours for "").
+    std::vector<std::string> Ours(const std::string& role) {
+        std::vector<std::string> out;
+        std::stringstream in(Pactl({"list", "short", "modules"}));
+        for (std::string line; std::getline(in, line);)
+            if (line.find("omnivar512.role=" + role) != std::string::npos) out.push_back(line);
+        return out;
+    }
+
+    // A click on an option: the toggles flip the device's own state whatever
+    // the option shows; a preset acts when it is selected.
+    void Choose(const std::string& option) {
+        Control(option)->SetSelected(true);
+        headset->NotifyPages({"selectchanged", Control(option)});
+    }
+
+    PulseServer server{{"module-null-sink sink_name=speakers", "module-null-source source_name=hs_raw"}};
+};
+
+TEST_F(HeadsetOnSoundServerTest, MicrophoneLevelAndMuteReachTheSourceAndTheProfile) {
+    Control("6533_MicIn_slider")->SetValue(37);
+    headset->NotifyPages({"valuechanged", Control("6533_MicIn_slider")});
+    EXPECT_NE(Pactl({"get-source-volume", "hs_mic"}).find("/  37% /"), std::string::npos)
+        << Pactl({"get-source-volume", "hs_mic"});
+    EXPECT_EQ(headset->HeadsetData().GetHeadsetSettings().MicInValue, 37);
+
+    ASSERT_EQ(Pactl({"get-source-mute", "hs_mic"}), "Mute: no\n");
+    Choose("6533_MicIn_option");
+    EXPECT_EQ(Pactl({"get-source-mute", "hs_mic"}), "Mute: yes\n");
+    EXPECT_FALSE(Control("6533_MicIn_option")->IsSelected());
+    EXPECT_EQ(headset->HeadsetData().GetHeadsetSettings().MicInSelect, 0);
+    Choose("6533_MicIn_option");
+    EXPECT_EQ(Pactl({"get-source-mute", "hs_mic"}), "Mute: no\n");
+    EXPECT_TRUE(Control("6533_MicIn_option")->IsSelected());
+}
+
+TEST_F(HeadsetOnSoundServerTest, PresetOnePutsTheEqualiserInFrontOfTheHeadsetWithItsGains) {
+    if (!Audio().Features().equaliser) GTEST_SKIP() << "the equaliser plugin (package caps) is not installed";
+    Choose("6533_eq_option_1");
+    const auto eq = Ours("equaliser");
+    ASSERT_EQ(eq.size(), 1u) << Pactl({"list", "short", "modules"});
+    EXPECT_NE(eq[0].find("sink_master=\"hs_sink\" plugin=caps label=Eq10 control=7,11,2,-3,-1,4,9,12,9,5"),
+              std::string::npos)
+        << eq[0];
+    EXPECT_EQ(headset->HeadsetData().GetHeadsetSettings().EqType, 1);
+}
+
+TEST_F(HeadsetOnSoundServerTest, WhenTheProgramEndsNoModuleOfOursIsLeftLoaded) {
+    Control("6533_MicMoniter_slider")->SetValue(45);
+    headset->NotifyPages({"valuechanged", Control("6533_MicMoniter_slider")});
+    if (!Control("6533_MicMoniter_option")->IsSelected()) Choose("6533_MicMoniter_option");
+    if (Audio().Features().equaliser) Choose("6533_eq_option_3");
+    ASSERT_EQ(Ours("monitor").size(), 1u) << Pactl({"list", "short", "modules"});
+    headset.reset();
+    EXPECT_TRUE(Ours("").empty()) << Pactl({"list", "short", "modules"});
 }
 
 }  // namespace

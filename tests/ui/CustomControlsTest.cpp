@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
+#include <QSlider>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "shell/ui/controls/CChartViewUI.h"
 #include "shell/ui/controls/CCircleProgressUI.h"
 #include "shell/ui/controls/CDeviceKeyButtonUI.h"
+#include "shell/ui/controls/CEqCurveUI.h"
 #include "shell/ui/controls/CHandImgSelectButtonUI.h"
 #include "shell/ui/controls/CSelectPanelUI.h"
 #include "shell/ui/controls/CWndUI.h"
@@ -277,6 +280,49 @@ TEST_F(CustomControlsTest, ChartsWithNothingToShowDrawNothing) {
         chart.Add("b", 1);
         EXPECT_NE(Render(&chart), empty) << view;
     }
+}
+
+// The page fills the band sliders without a user; the line must follow them
+// anyway, through the handles where the style draws them.
+TEST_F(CustomControlsTest, EqCurveRunsThroughTheBandHandlesAndFollowsEveryChange) {
+    CEqCurveUI curve;
+    curve.setProperty("sliders", "band_");
+    curve.setProperty("bands", 3);
+    auto* row = new QHBoxLayout(&curve);
+    row->setContentsMargins(0, 20, 0, 0);
+    QSlider* bands[3];
+    for (int i = 0; i < 3; ++i) {
+        bands[i] = new QSlider(Qt::Vertical);
+        bands[i]->setObjectName(QStringLiteral("band_%1").arg(i));
+        bands[i]->setRange(-20, 20);
+        row->addWidget(bands[i]);
+    }
+    bands[0]->setValue(12);
+    bands[2]->setValue(-12);
+    curve.resize(240, 180);
+    curve.show();
+    ASSERT_TRUE(WaitFor([&] { return curve.isVisible(); }));
+
+    QVector<QPointF> points = curve.BandPoints();
+    ASSERT_EQ(points.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(points[i].x(), bands[i]->geometry().center().x(), 1.0) << i;
+        EXPECT_TRUE(bands[i]->geometry().contains(points[i].toPoint())) << i;
+    }
+    EXPECT_LT(points[0].y(), points[1].y());
+    EXPECT_LT(points[1].y(), points[2].y());
+
+    auto paints = test::CountPaints(&curve);
+    const QImage before = Render(&curve);
+    const int painted = test::Paints(*paints);
+    QtControl::Of(bands[1])->SetValue(18);  // silently, as filling the page does
+    EXPECT_LT(curve.BandPoints()[1].y(), points[0].y());
+    EXPECT_TRUE(WaitFor([&] { return test::Paints(*paints) > painted; }, 500));
+    EXPECT_NE(Render(&curve), before);
+
+    // A band that goes away leaves the line, not a dangling pointer.
+    delete bands[2];
+    EXPECT_EQ(curve.BandPoints().size(), 2);
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 
 #include "device_link/DiscoveryThread.h"
 #include "devices/CKeySetControlUI.h"
+#include "devices/CMagicControlUI.h"
+#include "devices/CVoice6533ControlUI.h"
 #include "devices/KeyboardSettingsPage.h"
 #include "devices/MouseDpiPage.h"
 #include "devices/MouseOptionTabs.h"
 #include "devices/MousePointerPage.h"
+#include "devices/SurroundPage.h"
 #include "devices/DeviceFactory.h"
 #include "devices/DeviceManager.h"
 #include "platform/Clock.h"
@@ -262,6 +265,10 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
         {"XML\\DeviceXml\\mousedevice.xml", "mouse_option_box", MouseOptionTabs::kControlNames},
         {"XML\\DeviceXml\\keyboarddevice.xml", "KeySetControlItem",
          CKeySetControlUI::kControlNames},
+        {"XML\\DeviceXml\\hs6533device.xml", "Voice6533ControlItem",
+         CVoice6533ControlUI::kControlNames},
+        {"XML\\DeviceXml\\hs6533device.xml", "MagicControlItem", CMagicControlUI::kControlNames},
+        {"XML\\DeviceXml\\hs6533device.xml", "Virtual71ControlItem", SurroundPage::kControlNames},
     };
     for (const PageCase& c : pages) {
         std::unique_ptr<QWidget> built(CDialogBuilder::Create(c.layout, &tags_));
@@ -269,11 +276,38 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
         UiControl* root = QtControl::Of(built.get())->FindSubControl(c.root);
         ASSERT_NE(root, nullptr) << c.root;
         for (std::string_view name : c.names) {
-            // A numbered name is checked by its first member.
+            // A numbered name is checked by its first member, counted from 0 or 1.
             const std::string shown = std::string(name) + (name.back() == '_' ? "0" : "");
-            EXPECT_NE(root->FindSubControl(shown), nullptr) << c.root << " lacks " << shown;
+            const bool found = root->FindSubControl(shown) ||
+                               (name.back() == '_' && root->FindSubControl(std::string(name) + "1"));
+            EXPECT_TRUE(found) << c.root << " lacks " << shown;
         }
     }
+}
+
+// The headset's sliders deliver what the device expects: levels 0 to 100, and
+// bands that can show every built-in preset.
+TEST_F(PanelTest, HeadsetSlidersCoverTheLevelsAndEveryPresetsBands) {
+    std::unique_ptr<QWidget> built(CDialogBuilder::Create("XML\\DeviceXml\\hs6533device.xml", &tags_));
+    ASSERT_TRUE(built);
+    UiControl* voice = QtControl::Of(built.get())->FindSubControl("Voice6533ControlItem");
+    ASSERT_NE(voice, nullptr);
+    for (const char* level : {"6533_MicIn_slider", "6533_MicMoniter_slider"}) {
+        UiControl* slider = voice->FindSubControl(level);
+        ASSERT_NE(slider, nullptr) << level;
+        EXPECT_EQ(slider->GetMinValue(), 0) << level;
+        EXPECT_EQ(slider->GetMaxValue(), 100) << level;
+    }
+    for (int i = 0; i < kEqBandCount; ++i) {
+        UiControl* band = voice->FindSubControl("6533_eq_hz_slider_" + std::to_string(i));
+        ASSERT_NE(band, nullptr) << i;
+        for (const EqBands& preset : kEqPresets) {
+            EXPECT_LE(band->GetMinValue(), preset[static_cast<size_t>(i)]) << i;
+            EXPECT_GE(band->GetMaxValue(), preset[static_cast<size_t>(i)]) << i;
+        }
+    }
+    for (int n = 1; n <= kEqCustom; ++n)
+        EXPECT_NE(voice->FindSubControl("6533_eq_option_" + std::to_string(n)), nullptr) << n;
 }
 
 }  // namespace

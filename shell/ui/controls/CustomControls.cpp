@@ -10,6 +10,7 @@
 #include "shell/ui/controls/CCircleProgressUI.h"
 #include "shell/ui/controls/CComboEditContainerElementUI.h"
 #include "shell/ui/controls/CDeviceKeyButtonUI.h"
+#include "shell/ui/controls/CEqCurveUI.h"
 #include "shell/ui/controls/CHandImgButtonUI.h"
 #include "shell/ui/controls/CHandImgSelectButtonUI.h"
 #include "shell/ui/controls/CRedioMacroButtonUI.h"
@@ -65,6 +66,7 @@ constexpr ControlRow kControls[] = {
     {"CCircleProgressUI", "CircleProgress", &Make<CCircleProgressUI>},
     {"CWndUI", nullptr, &Make<CWndUI>},
     {"CChartViewUI", nullptr, &Make<CChartViewUI>},
+    {"CEqCurveUI", "EqCurve", &Make<CEqCurveUI>},
     {"CComboEditContainerElementUI", "ComboEditContainerElement",
      &Make<CComboEditContainerElementUI>},
     {"CCloudShareListItemUI", nullptr, &Make<CCloudShareListItemUI>},

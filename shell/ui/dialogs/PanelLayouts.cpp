@@ -14,6 +14,9 @@ struct LayoutTag {
 constexpr LayoutTag kPanelLayouts[] = {
     {"DeviceProfileUI", "XML\\CustomControlXML\\DeviceProfile.xml"},
     {"KeySetControlUI", "XML\\CustomControlXML\\KeySetControl.xml"},
+    {"Voice6533SetControlUI", "XML\\CustomControlXML\\Voice6533Control.xml"},
+    {"MagicSetControlUI", "XML\\CustomControlXML\\MagicControl.xml"},
+    {"VirtualSetControlUI", "XML\\CustomControlXML\\VirtualSet.xml"},
 };
 
 }  // namespace
