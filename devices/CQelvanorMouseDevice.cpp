@@ -55,7 +55,8 @@ CQelvanorMouseDevice::CQelvanorMouseDevice(const DeviceContext& context)
     : CQelvanorUSBDevice(context, ProductOf(ProductKind::Mouse),
                          std::make_unique<CMouseProfiledata>()),
       dpiPage_(*this),
-      pointerPage_(*this) {
+      pointerPage_(*this),
+      shootPage_(*this) {
     slots_.fill(MouseButtons::kAbsent);
     ProfileData().SetDeviceIndex(0);
     Provide<KeyAssignments>(this);
@@ -67,6 +68,7 @@ CQelvanorMouseDevice::CQelvanorMouseDevice(const DeviceContext& context)
     AddPage(&dpiPage_);
     AddPage(&pointerPage_);
     AddPage(&optionTabs_);
+    AddPage(&shootPage_);
 }
 
 CQelvanorMouseDevice::~CQelvanorMouseDevice() {
@@ -119,11 +121,29 @@ void CQelvanorMouseDevice::BindMousePanel() {
     pointerPage_.Bind(Find("mouse_pointer_page"));
     optionTabs_.Bind(Find("mouse_option_box"));
     optionTabs_.Select(0);
+    if (UiControl* shoot = Find("ShootControlItem")) {
+        shootPage_.SetShootDataFolder(UserFolder());
+        shootPage_.SetShootFactoryFolder(FactoryFolder());
+        shootPage_.BindShootControls(shoot);
+        shootPage_.SelectGun(0);
+        shootPage_.SelectBullet(0);
+    } else {
+        shootPage_.BindShootControls(nullptr);
+    }
+    ShowShootPage(FunctionMode() == kShootFunctionMode);
     if (!LightPage()) LoadNameLists();
+}
+
+void CQelvanorMouseDevice::ShowShootPage(bool shown) {
+    UiControl* shoot = shootPage_.Root();
+    if (!shoot) return;
+    shoot->SetVisible(shown);
+    if (UiControl* options = Find("mouse_option_box")) options->SetVisible(!shown);
 }
 
 void CQelvanorMouseDevice::SetFunctionMode(int mode) {
     CQelvanorUSBDevice::SetFunctionMode(mode);
+    ShowShootPage(mode == kShootFunctionMode);
     if (UiControl* hint = Find("device_tishi_info")) hint->SetVisible(false);
 }
 
@@ -526,6 +546,11 @@ int CQelvanorMouseDevice::WriteShootData(std::function<void(int)> done) {
                       ReadJsonFile(folder / ("ShootData_" + std::to_string(gun) + ".Shoot")),
                       "Events"));
     }
+    std::vector<size_t> counts;
+    for (const Json::Value& events : scripts) counts.push_back(events.size());
+    // An imported file may hold any number of events; the image states its
+    // size in 16 bits, so a larger one would reach the mouse mislabelled.
+    if (MacroImage::Size(counts) > 0xFFFF) return kResultRefused;
     CommandPort& port = Port();
     if (!port.IsOpen()) return kResultNotOpen;
     return Worker().Run(

@@ -9,6 +9,7 @@
 
 #include "devices/CQelvanorUSBDevice.h"
 #include "devices/MouseButtons.h"
+#include "devices/CShootControlUI.h"
 #include "devices/MouseDpiPage.h"
 #include "devices/MouseDpiScale.h"
 #include "devices/MouseLightEffects.h"
@@ -52,6 +53,8 @@ class CQelvanorMouseDevice : public CQelvanorUSBDevice,
 public:
     static constexpr int kReactiveMode = 6;
     static constexpr int kShootScripts = 4;
+    // The function mode (page tab "cursor_Op_tab") that shows the shooting page.
+    static constexpr int kShootFunctionMode = 5;
 
     explicit CQelvanorMouseDevice(const DeviceContext& context);
     ~CQelvanorMouseDevice() override;
@@ -81,9 +84,10 @@ public:
     int WriteMacros(const std::vector<int>& macros,
                     std::function<void(int)> reported = {}) override;
     IMacroPage* MacroPage() override { return nullptr; }
-    // The four gun scripts of the model folder as one image.
+    // The four gun scripts of the model folder as one image; refused when
+    // the image is too large for its own size field.
     int WriteShootData(std::function<void(int)> done = {}) override;
-    IShootPage* ShootPage() override { return nullptr; }
+    IShootPage* ShootPage() override { return shootPage_.Root() ? &shootPage_ : nullptr; }
 
     // --- Settings. ---
     int WriteDeviceParameters(int profile, int byte0, int byte59 = 1, int screenWidth = 0,
@@ -118,6 +122,7 @@ public:
     MouseDpiPage& DpiPage() { return dpiPage_; }
     MousePointerPage& PointerPage() { return pointerPage_; }
     MouseOptionTabs& OptionTabs() { return optionTabs_; }
+    CShootControlUI& ShootControl() { return shootPage_; }
     MouseLightEffects& Effects() { return effects_; }
     // Screen size used by the page's own writes (the main window's apply
     // passes it in).
@@ -132,6 +137,8 @@ private:
     void ApplyDeviceState(std::span<const uint8_t> block);
     void ShowButtonTexts();
     void PaintMirrors();
+    // The shooting page stands in for the option box in its function mode.
+    void ShowShootPage(bool shown);
     // Runs one step of the live mode under the effect-state lock.
     void RunModeStep(uint8_t mode);
 
@@ -152,6 +159,7 @@ private:
     MouseDpiPage dpiPage_;
     MousePointerPage pointerPage_;
     MouseOptionTabs optionTabs_;
+    CShootControlUI shootPage_;
 };
 
 }  // namespace omni

@@ -84,22 +84,13 @@ public:
                                intptr_t /*lParam*/) {}
 };
 
-// The shooting-data page ("ShootControlItem"; mouse).
+// The shooting-data page ("ShootControlItem"; mouse). The page answers its
+// own controls; the main window asks for the file of an import or export.
 class IShootPage {
 public:
     virtual ~IShootPage() = default;
-    virtual void Save() {}
-    virtual void Reset() {}
     virtual void Import(const std::string& /*path*/) {}
     virtual void Export(const std::string& /*path*/) {}
-    virtual void PreviousBullet() {}
-    virtual void NextBullet() {}
-    virtual void SelectGun(int /*gun*/) {}
-    virtual void SelectBullet(int /*bullet*/) {}
-    // "bullet_x_check" (y = false) or "bullet_y_check" changed.
-    virtual void AxisSwitched(bool /*y*/) {}
-    // field: 0 "bullet_x_eidt", 1 "bullet_y_eidt", 2 "bullet_delay_eidt".
-    virtual void CommitBulletEdit(int /*field*/) {}
 };
 
 }  // namespace omni

@@ -597,54 +597,22 @@ void CMainWnd::AddDeviceSettingRoutes() {
             bar->SetValue(std::atoi(hit.sender->GetText().c_str()));
     });
 
-    // Shooting data.
-    struct ShootClick {
-        const char* name;
-        std::function<void(IShootPage&)> action;
-    };
-    const ShootClick shootClicks[] = {
-        {"shootdate_save_btn", [](IShootPage& p) { p.Save(); }},
-        {"shootdate_reset_btn", [](IShootPage& p) { p.Reset(); }},
-        {"shootdate_import_btn",
-         [this](IShootPage& p) {
-             const std::string path = host_.OpenFileDialog(kShootFilter, kShootPattern);
-             if (!path.empty()) p.Import(path);
-         }},
-        {"shootdate_export_btn",
-         [this](IShootPage& p) {
-             const std::string path = host_.SaveFileDialog(kShootFilter, kShootPattern);
-             if (!path.empty()) p.Export(path);
-         }},
-        {"bullet_selected_prev", [](IShootPage& p) { p.PreviousBullet(); }},
-        {"bullet_selected_next", [](IShootPage& p) { p.NextBullet(); }},
-    };
-    for (const ShootClick& click : shootClicks) {
-        AddDeviceRoute("click", NameRule::Exact(click.name),
-                       [action = click.action](CQelvanorUSBDevice& device, const RouteHit&) {
-                           if (IShootPage* page = ShootPageOf(device)) action(*page);
-                       });
-    }
-    AddDeviceRoute("selectchanged", NameRule::Indexed("shoot_gun_op_"),
-                   [](CQelvanorUSBDevice& device, const RouteHit& hit) {
-                       if (IShootPage* page = ShootPageOf(device)) page->SelectGun(hit.index);
+    // Shooting data: the page answers its own controls; the files of an
+    // import or export are asked for here.
+    AddDeviceRoute("click", NameRule::Exact("shootdate_import_btn"),
+                   [this](CQelvanorUSBDevice& device, const RouteHit&) {
+                       IShootPage* page = ShootPageOf(device);
+                       if (!page) return;
+                       const std::string path = host_.OpenFileDialog(kShootFilter, kShootPattern);
+                       if (!path.empty()) page->Import(path);
                    });
-    AddDeviceRoute("selectchanged", NameRule::Indexed("bullet_op_"),
-                   [](CQelvanorUSBDevice& device, const RouteHit& hit) {
-                       if (IShootPage* page = ShootPageOf(device)) page->SelectBullet(hit.index);
+    AddDeviceRoute("click", NameRule::Exact("shootdate_export_btn"),
+                   [this](CQelvanorUSBDevice& device, const RouteHit&) {
+                       IShootPage* page = ShootPageOf(device);
+                       if (!page) return;
+                       const std::string path = host_.SaveFileDialog(kShootFilter, kShootPattern);
+                       if (!path.empty()) page->Export(path);
                    });
-    for (bool y : {false, true}) {
-        AddDeviceRoute("selectchanged", NameRule::Exact(y ? "bullet_y_check" : "bullet_x_check"),
-                       [y](CQelvanorUSBDevice& device, const RouteHit&) {
-                           if (IShootPage* page = ShootPageOf(device)) page->AxisSwitched(y);
-                       });
-    }
-    const char* bulletEdits[] = {"bullet_x_eidt", "bullet_y_eidt", "bullet_delay_eidt"};
-    for (int field = 0; field < 3; ++field) {
-        AddDeviceRoute("killfocus", NameRule::Exact(bulletEdits[field]),
-                       [field](CQelvanorUSBDevice& device, const RouteHit&) {
-                           if (IShootPage* page = ShootPageOf(device)) page->CommitBulletEdit(field);
-                       });
-    }
 
     // The keys a drag selected on the keyboard or mouse picture.
     for (const char* picture :

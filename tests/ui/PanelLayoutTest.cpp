@@ -13,6 +13,7 @@
 #include "devices/CKeySetControlUI.h"
 #include "devices/CMagicControlUI.h"
 #include "devices/CVoice6533ControlUI.h"
+#include "devices/CShootControlUI.h"
 #include "devices/KeyboardSettingsPage.h"
 #include "devices/MouseDpiPage.h"
 #include "devices/MouseOptionTabs.h"
@@ -269,6 +270,7 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
          CVoice6533ControlUI::kControlNames},
         {"XML\\DeviceXml\\hs6533device.xml", "MagicControlItem", CMagicControlUI::kControlNames},
         {"XML\\DeviceXml\\hs6533device.xml", "Virtual71ControlItem", SurroundPage::kControlNames},
+        {"XML\\DeviceXml\\mousedevice.xml", "ShootControlItem", CShootControlUI::kControlNames},
     };
     for (const PageCase& c : pages) {
         std::unique_ptr<QWidget> built(CDialogBuilder::Create(c.layout, &tags_));
