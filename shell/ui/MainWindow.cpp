@@ -17,6 +17,7 @@
 #include "shell/ui/ResourceManager.h"
 #include "shell/ui/WindowMessage.h"
 #include "shell/ui/controls/CustomControls.h"
+#include "shell/ui/dialogs/CColorSelectWnd.h"
 #include "shell/ui/dialogs/MusicWnd.h"
 
 namespace omni {
@@ -269,6 +270,21 @@ bool MainWindow::EditMusicStyles(MusicStyles& styles, int dpi) {
     window.CenterWindow();
     if (window.ShowModal() != 1) return false;
     styles = window.Styles();
+    return true;
+}
+
+bool MainWindow::ChooseColour(Argb start, Argb& chosen) {
+    if (choosingColour_ || !folders_) return false;
+    CColorSelectWnd window(start, *folders_);
+    if (!window.Create(this)) return false;
+    window.SetQuitHandler([this] { Quit(); });
+    window.SetDpi(Dpi());
+    window.CenterWindow();
+    choosingColour_ = true;
+    const int result = window.ShowModal();
+    choosingColour_ = false;
+    if (result != 1) return false;
+    chosen = window.Colour();
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include "devices/CKeySetControlUI.h"
 #include "devices/KeyboardSettingsPage.h"
 #include "devices/MouseDpiPage.h"
-#include "devices/MouseOptionTabs.h"
 #include "devices/MousePointerPage.h"
 #include "devices/DeviceFactory.h"
 #include "devices/DeviceManager.h"
@@ -259,7 +258,7 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
         {"XML\\DeviceXml\\mousedevice.xml", "mouse_dpi_page", MouseDpiPage::kControlNames},
         {"XML\\DeviceXml\\mousedevice.xml", "mouse_pointer_page",
          MousePointerPage::kControlNames},
-        {"XML\\DeviceXml\\mousedevice.xml", "mouse_option_box", MouseOptionTabs::kControlNames},
+        {"XML\\DeviceXml\\mousedevice.xml", "KeySetControlItem", CKeySetControlUI::kControlNames},
         {"XML\\DeviceXml\\keyboarddevice.xml", "KeySetControlItem",
          CKeySetControlUI::kControlNames},
     };
