@@ -144,11 +144,15 @@ void CColorSelectWnd::Notify(TNotifyUI& msg) {
 
 bool CColorSelectWnd::OnClick(const std::string& name) {
     if (name != "okbtn") return false;
-    // An edit still focused has not been left yet.
+    // An edit still focused has not been left yet: take all three as typed.
+    uint32_t typed = colour_;
     for (int c = 0; c < 3; ++c) {
         UiControl* edit = FindControl(kEdits[static_cast<size_t>(c)]);
-        if (edit && edit->GetText() != std::to_string((colour_ >> kShifts[c]) & 0xFF)) EditLeft(c);
+        if (!edit || edit->GetText() == std::to_string((colour_ >> kShifts[c]) & 0xFF)) continue;
+        typed = (typed & ~(0xFFu << kShifts[c])) |
+                static_cast<uint32_t>(TypedComponent(edit->GetText())) << kShifts[c];
     }
+    if (typed != colour_) ShowColour(typed, true);
     Close(1);
     return true;
 }
