@@ -37,6 +37,7 @@ constexpr LayoutTag kLayoutTags[] = {
     {"Voice6533SetControlUI", "XML\\CustomControlXML\\Voice6533Control.xml"},
     {"MagicSetControlUI", "XML\\CustomControlXML\\MagicControl.xml"},
     {"KeySetControlUI", "XML\\CustomControlXML\\KeySetControl.xml"},
+    {"KeySetControlNarrowUI", "XML\\CustomControlXML\\KeySetControlNarrow.xml"},
     {"MacroSetControlUI", "XML\\CustomControlXML\\MacroControl.xml"},
     {"ShootKeySetControlUI", "XML\\CustomControlXML\\ShootControl.xml"},
     {"VirtualSetControlUI", "XML\\CustomControlXML\\VirtualSet.xml"},

@@ -14,6 +14,7 @@ struct LayoutTag {
 constexpr LayoutTag kPanelLayouts[] = {
     {"DeviceProfileUI", "XML\\CustomControlXML\\DeviceProfile.xml"},
     {"KeySetControlUI", "XML\\CustomControlXML\\KeySetControl.xml"},
+    {"KeySetControlNarrowUI", "XML\\CustomControlXML\\KeySetControlNarrow.xml"},
 };
 
 }  // namespace
