@@ -4,6 +4,7 @@
 
 #include "devices/CQelvanorUSBDevice.h"
 #include "devices/DeviceMessages.h"
+#include "devices/capabilities/KeyAssignments.h"
 #include "platform/ControlName.h"
 #include "platform/KeyHookRecord.h"
 
@@ -308,6 +309,7 @@ void CKeySetControlUI::Store() {
     stored.Value2 = code.Value2;
     device_.ProfileData().SetKeyAssignments(keys);
     device_.SaveProfile();
+    if (auto* keys = device_.Capability<KeyAssignments>()) keys->KeyAssignmentStored();
     SetButtonsEnabled(true);
 }
 

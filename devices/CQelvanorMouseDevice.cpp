@@ -8,6 +8,7 @@
 #include "devices/MacroImage.h"
 #include "devices/effects/LightTables.h"
 #include "platform/ControlName.h"
+#include "profiles/CDeviceProfileUI.h"
 #include "platform/DebugOutput.h"
 #include "profiles/Identifier.h"
 #include "profiles/JsonFile.h"
@@ -56,7 +57,8 @@ CQelvanorMouseDevice::CQelvanorMouseDevice(const DeviceContext& context)
                          std::make_unique<CMouseProfiledata>()),
       dpiPage_(*this),
       pointerPage_(*this),
-      shootPage_(*this) {
+      shootPage_(*this),
+      keySetPage_(*this) {
     slots_.fill(MouseButtons::kAbsent);
     ProfileData().SetDeviceIndex(0);
     Provide<KeyAssignments>(this);
@@ -64,11 +66,10 @@ CQelvanorMouseDevice::CQelvanorMouseDevice(const DeviceContext& context)
     Provide<DeviceParameters>(this);
     Provide<DpiStages>(this);
     Provide<ShootingDownload>(this);
-    // The tabs hold the other two pages: they are asked first.
     AddPage(&dpiPage_);
     AddPage(&pointerPage_);
-    AddPage(&optionTabs_);
     AddPage(&shootPage_);
+    AddPage(&keySetPage_);
 }
 
 CQelvanorMouseDevice::~CQelvanorMouseDevice() {
@@ -119,8 +120,6 @@ void CQelvanorMouseDevice::BindMousePanel() {
     BindLightPage();
     dpiPage_.Bind(Find("mouse_dpi_page"));
     pointerPage_.Bind(Find("mouse_pointer_page"));
-    optionTabs_.Bind(Find("mouse_option_box"));
-    optionTabs_.Select(0);
     if (UiControl* shoot = Find("ShootControlItem")) {
         shootPage_.SetShootDataFolder(UserFolder());
         shootPage_.SetShootFactoryFolder(FactoryFolder());
@@ -130,26 +129,50 @@ void CQelvanorMouseDevice::BindMousePanel() {
     } else {
         shootPage_.BindShootControls(nullptr);
     }
-    ShowShootPage(FunctionMode() == kShootFunctionMode);
-    if (!LightPage()) LoadNameLists();
-}
-
-void CQelvanorMouseDevice::ShowShootPage(bool shown) {
-    UiControl* shoot = shootPage_.Root();
-    if (!shoot) return;
-    shoot->SetVisible(shown);
-    if (UiControl* options = Find("mouse_option_box")) options->SetVisible(!shown);
+    keySetPage_.SetDeviceKind(2);
+    keySetPage_.Bind(Find("KeySetControlItem"));
+    keyFunctionSwitch_ = Find("device_key_function_switch");
+    if (!LightPage()) LoadNameLists();  // binding the lighting page read them
+    keySetPage_.SetMacroNames(Names().macroNames);
+    SetFunctionMode(1);
 }
 
 void CQelvanorMouseDevice::SetFunctionMode(int mode) {
     CQelvanorUSBDevice::SetFunctionMode(mode);
-    ShowShootPage(mode == kShootFunctionMode);
     if (UiControl* hint = Find("device_tishi_info")) hint->SetVisible(false);
+    // The function pages sit on the first page of the key switch: a mode
+    // that picks one of them brings that page back, or the key page would
+    // stay over the chosen function.
+    const bool functionPage = mode == 3 || mode == 5 || mode == 8 ||
+                              (mode == 4 && DeviceType() == kMouseCable);
+    if (functionPage && keyFunctionSwitch_) keyFunctionSwitch_->SelectItem(0);
+    // The settings and the shooting page are about no button or LED: the
+    // picture gives them its room.
+    const bool wide = mode == kShootFunctionMode || (mode == 4 && DeviceType() == kMouseCable);
+    if (UiControl* picture = SelectPanel()) picture->SetVisible(!wide);
 }
 
 void CQelvanorMouseDevice::SelectKey(int key) {
     CQelvanorUSBDevice::SelectKey(key);
-    if (key >= 0 && key < static_cast<int>(MouseButtons::kCount)) optionTabs_.Select(1);
+    ShowSelectedButton();
+    if (key < 0 || key >= static_cast<int>(MouseButtons::kCount)) return;
+    SetFunctionMode(2);
+    if (CDeviceProfileUI* profiles = ProfilePage()) profiles->ShowPage(2);
+}
+
+void CQelvanorMouseDevice::ShowSelectedButton() {
+    const int key = SelectedKey();
+    const std::vector<KeyAssignment> buttons = ProfileData().GetKeyList();
+    if (key < 0 || key >= static_cast<int>(MouseButtons::kCount) ||
+        static_cast<size_t>(key) >= buttons.size()) {
+        keySetPage_.ShowPage(false);
+        return;
+    }
+    keySetPage_.ShowKeyAssignment(buttons[static_cast<size_t>(key)]);
+}
+
+void CQelvanorMouseDevice::KeyAssignmentStored() {
+    ShowButtonTexts();
 }
 
 std::string CQelvanorMouseDevice::ButtonAssignmentText(size_t button) const {
@@ -367,6 +390,8 @@ void CQelvanorMouseDevice::RefreshPages() {
     ShowLightPage();
     dpiPage_.Refresh();
     pointerPage_.Refresh();
+    keySetPage_.SetMacroNames(Names().macroNames);
+    if (SelectedKey() >= 0) ShowSelectedButton();
 }
 
 void CQelvanorMouseDevice::StoreSelectedAssignment(const KeyAssignment& assignment) {

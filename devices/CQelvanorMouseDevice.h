@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "devices/CKeySetControlUI.h"
 #include "devices/CQelvanorUSBDevice.h"
 #include "devices/MouseButtons.h"
 #include "devices/CShootControlUI.h"
 #include "devices/MouseDpiPage.h"
 #include "devices/MouseDpiScale.h"
 #include "devices/MouseLightEffects.h"
-#include "devices/MouseOptionTabs.h"
 #include "devices/MousePointerPage.h"
 #include "devices/MouseSettingsBlock.h"
 #include "devices/capabilities/DeviceParameters.h"
@@ -70,6 +70,7 @@ public:
     void SetFunctionMode(int mode) override;
     void SelectKey(int key) override;
     void OnNotification(uint16_t code, bool receiverSide) override;
+    void KeyAssignmentStored() override;
 
     // --- Key assignments, macros, shooting. ---
     void CheckMacroKeys() override;
@@ -78,7 +79,7 @@ public:
     int WriteKeyAssignments(int bank) override;
     int WriteKeyAssignment(int bank) override;
     bool IsSoleLeftClick(int key) const override;
-    IKeySetPage* KeySetPage() override { return nullptr; }
+    IKeySetPage* KeySetPage() override { return &keySetPage_; }
     // 0 when sent or nothing to send, the number of events too many plus one
     // when the image does not fit the mouse's macro memory, -1 when refused.
     int WriteMacros(const std::vector<int>& macros,
@@ -121,8 +122,8 @@ public:
     void SetPointerSettings(const MouseSystemStages& stages);
     MouseDpiPage& DpiPage() { return dpiPage_; }
     MousePointerPage& PointerPage() { return pointerPage_; }
-    MouseOptionTabs& OptionTabs() { return optionTabs_; }
     CShootControlUI& ShootControl() { return shootPage_; }
+    CKeySetControlUI& KeyPage() { return keySetPage_; }
     MouseLightEffects& Effects() { return effects_; }
     // Screen size used by the page's own writes (the main window's apply
     // passes it in).
@@ -136,9 +137,9 @@ private:
     size_t MacroCount() const;
     void ApplyDeviceState(std::span<const uint8_t> block);
     void ShowButtonTexts();
+    // The selected button's codes on the key page; the page hides without one.
+    void ShowSelectedButton();
     void PaintMirrors();
-    // The shooting page stands in for the option box in its function mode.
-    void ShowShootPage(bool shown);
     // Runs one step of the live mode under the effect-state lock.
     void RunModeStep(uint8_t mode);
 
@@ -158,8 +159,9 @@ private:
     uint64_t mirroredGeneration_ = ~uint64_t{0};
     MouseDpiPage dpiPage_;
     MousePointerPage pointerPage_;
-    MouseOptionTabs optionTabs_;
     CShootControlUI shootPage_;
+    CKeySetControlUI keySetPage_;
+    UiControl* keyFunctionSwitch_ = nullptr;
 };
 
 }  // namespace omni

@@ -29,6 +29,8 @@ public:
     virtual bool IsSoleLeftClick(int /*key*/) const { return false; }
     // The keys a drag on the picture selected become the selected keys.
     virtual void SelectAreaKeys() {}
+    // The assignment page stored a new code for the selected key (saved).
+    virtual void KeyAssignmentStored() {}
     // The assignment page of the panel; null without a panel.
     virtual IKeySetPage* KeySetPage() = 0;
 };

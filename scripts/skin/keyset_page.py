@@ -2,6 +2,9 @@
 # Writes the key assignment page: the function list on the left, the
 # controls of the chosen function in the middle, the actions on the right.
 # Usage: scripts/skin/keyset_page.py skin/XML/CustomControlXML/KeySetControl.xml
+#        scripts/skin/keyset_page.py --narrow skin/XML/CustomControlXML/KeySetControlNarrow.xml
+# The narrow page (beside the mouse's picture) stacks the function list, the
+# controls and the actions, and wraps the wide rows.
 import sys
 from xml.sax.saxutils import escape
 
@@ -61,10 +64,15 @@ def edit(name, width=64, maxvalue=None, readonly=False, tip=None):
     return s + "</widget>"
 
 
+narrow = len(sys.argv) > 2 and sys.argv[1] == "--narrow"
+out_path = sys.argv[-1]
+
+
 def button(name, key, role):
     return ('<widget class="QPushButton" name="%s"><property name="cursor"><cursorShape>'
             'PointingHandCursor</cursorShape></property>%s%s%s</widget>' %
-            (name, size("minimumSize", 148, 30), prop("textkey", key), prop("role", role) if role else ""))
+            (name, size("minimumSize", 104 if narrow else 148, 30), prop("textkey", key),
+             prop("role", role) if role else ""))
 
 
 def field(name, key, control):
@@ -87,7 +95,7 @@ def row(name, fields):
 
 
 def motion(kind):
-    return [row("keyset_%s_row" % kind, [
+    fields = [
         field("keyset_%s_direction" % kind, "keyset_direction_text",
               combo("keyset_mouse%s_combo" % kind, 120)),
         field("keyset_%s_num" % kind, "keyset_count_text",
@@ -96,7 +104,10 @@ def motion(kind):
               edit("keyset_mouse%s_delay_edit" % kind, 64, 15)),
         field("keyset_%s_speed" % kind, "keyset_speed_text",
               edit("keyset_mouse%s_speed_edit" % kind, 64, 15)),
-    ])]
+    ]
+    if narrow:
+        return [row("keyset_%s_row" % kind, fields[:2]), row("keyset_%s_row_2" % kind, fields[2:])]
+    return [row("keyset_%s_row" % kind, fields)]
 
 
 modifiers = ('<widget class="QWidget" name="keyset_modifier_row">' +
@@ -106,6 +117,17 @@ modifiers = ('<widget class="QWidget" name="keyset_modifier_row">' +
                           '</property>%s</widget>' % (i, prop("textkey", "key_ComBox_check_%d_text" % i)))
                      for i in range(5)) +
              stretch("keyset_modifier_stretch", True) + "</layout></widget>")
+
+macro_fields = [
+    field("keyset_macro_name", "keyset_function_9", combo("keyset_macro_combo", 150)),
+    field("keyset_macro_mode", "keyset_macro_mode_text", combo("keyset_macro_over_combo", 150)),
+    item('<widget class="QWidget" name="keyset_macro_cycle_layout">' +
+         box("QVBoxLayout", "keyset_macro_cycle_box", 4) +
+         item(label("keyset_macro_cycle_label", "keyset_count_text", "secondary")) +
+         item(edit("keyset_macro_cycle_edit", 64, 255)) + "</layout></widget>"),
+]
+macro_rows = ([row("keyset_macro_row", macro_fields[:2]), row("keyset_macro_row_2", macro_fields[2:])]
+              if narrow else [row("keyset_macro_row", macro_fields)])
 
 pages = [
     page(0, [item(label("keyset_factory_hint", "keyset_factory_hint", "secondary"))]),
@@ -124,39 +146,51 @@ pages = [
              item(modifiers)]),
     page(7, [field("keyset_media", "keyset_function_7", combo("keyset_media_combo"))]),
     page(8, [field("keyset_system", "keyset_function_8", combo("keyset_system_combo"))]),
-    page(9, [row("keyset_macro_row", [
-        field("keyset_macro_name", "keyset_function_9", combo("keyset_macro_combo", 150)),
-        field("keyset_macro_mode", "keyset_macro_mode_text", combo("keyset_macro_over_combo", 150)),
-        item('<widget class="QWidget" name="keyset_macro_cycle_layout">' +
-             box("QVBoxLayout", "keyset_macro_cycle_box", 4) +
-             item(label("keyset_macro_cycle_label", "keyset_count_text", "secondary")) +
-             item(edit("keyset_macro_cycle_edit", 64, 255)) + "</layout></widget>"),
-    ])]),
+    page(9, macro_rows),
     page(10, [field("keyset_gun", "keyset_function_10", combo("keyset_gunkey_combo"))]),
     page(11, [field("keyset_combokey", "keyset_function_11", combo("keyset_combokey_combo"))]),
 ]
 
-left = ('<widget class="QWidget" name="keyset_function_column">' + size("minimumSize", 200, 0) +
-        size("maximumSize", 200, 16777215) + box("QVBoxLayout", "keyset_function_box", 6) +
-        item(label("keyset_title", "keyset_title_text", "title")) +
-        item(combo("keyset_function_combo", 200, "keyset_function_tip")) +
-        stretch("keyset_function_stretch") + "</layout></widget>")
+if narrow:
+    left = ('<widget class="QWidget" name="keyset_function_column">' +
+            box("QHBoxLayout", "keyset_function_box", 12) +
+            item(label("keyset_title", "keyset_title_text", "title")) +
+            item(combo("keyset_function_combo", 200, "keyset_function_tip")) +
+            stretch("keyset_function_stretch", True) + "</layout></widget>")
+else:
+    left = ('<widget class="QWidget" name="keyset_function_column">' + size("minimumSize", 200, 0) +
+            size("maximumSize", 200, 16777215) + box("QVBoxLayout", "keyset_function_box", 6) +
+            item(label("keyset_title", "keyset_title_text", "title")) +
+            item(combo("keyset_function_combo", 200, "keyset_function_tip")) +
+            stretch("keyset_function_stretch") + "</layout></widget>")
 middle = ('<widget class="QStackedWidget" name="function_switch_tablayout">' + "".join(pages) +
           "</widget>")
-right = ('<widget class="QWidget" name="keyset_action_column">' +
-         box("QVBoxLayout", "keyset_action_box", 8) +
-         item(button("key_butt_keydefalut", "key_butt_keydefalut_text", None)) +
-         item(button("key_butt_keycancel", "key_butt_keycancel_text", None)) +
-         item(button("key_butt_keysave", "key_butt_keysave_text", None)) +
-         stretch("keyset_action_stretch") +
-         item(button("key_butt_prosave", "key_butt_prosave_text", "primary")) +
-         "</layout></widget>")
+if narrow:
+    right = ('<widget class="QWidget" name="keyset_action_column">' +
+             box("QGridLayout", "keyset_action_box", 8) +
+             '<item row="0" column="0">%s</item>' % button("key_butt_keydefalut", "key_butt_keydefalut_text", None) +
+             '<item row="0" column="1">%s</item>' % button("key_butt_keycancel", "key_butt_keycancel_text", None) +
+             '<item row="0" column="2">%s</item>' % button("key_butt_keysave", "key_butt_keysave_text", None) +
+             '<item row="1" column="1" colspan="2">%s</item>' %
+             button("key_butt_prosave", "key_butt_prosave_text", "primary") +
+             "</layout></widget>")
+    body = (box("QVBoxLayout", "keyset_layout_box", 14, (16, 12, 16, 14)) +
+            item(left) + item(middle) + item(right) + "</layout></widget>")
+else:
+    right = ('<widget class="QWidget" name="keyset_action_column">' +
+             box("QVBoxLayout", "keyset_action_box", 8) +
+             item(button("key_butt_keydefalut", "key_butt_keydefalut_text", None)) +
+             item(button("key_butt_keycancel", "key_butt_keycancel_text", None)) +
+             item(button("key_butt_keysave", "key_butt_keysave_text", None)) +
+             stretch("keyset_action_stretch") +
+             item(button("key_butt_prosave", "key_butt_prosave_text", "primary")) +
+             "</layout></widget>")
+    body = (box("QHBoxLayout", "keyset_layout_box", 24, (18, 12, 18, 12)) +
+            item(left) + item(middle) + item(right) + "</layout></widget>")
 
 doc = ('<?xml version="1.0" encoding="UTF-8"?>\n<ui version="4.0">\n<class>KeySetControl</class>\n'
        '<widget class="QWidget" name="keyset_control">' + prop("skinclass", "KeySetControl") +
        box("QVBoxLayout", "keyset_control_box", 0) +
-       item('<widget class="QWidget" name="keyset_layout">' + prop("role", "pagecard") +
-            box("QHBoxLayout", "keyset_layout_box", 24, (18, 12, 18, 12)) +
-            item(left) + item(middle) + item(right) + "</layout></widget>") +
+       item('<widget class="QWidget" name="keyset_layout">' + prop("role", "pagecard") + body) +
        "</layout></widget>\n</ui>\n")
-open(sys.argv[1], "w", encoding="utf-8").write(doc)
+open(out_path, "w", encoding="utf-8").write(doc)

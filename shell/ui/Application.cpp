@@ -131,6 +131,7 @@ int RunApplication(QApplication& app) {
                                SettingsFile::FromEnvironment());
     MainWindow window;
     window.SetLanguage(&language);
+    window.SetDataFolders(&folders);
     if (!window.Create(nullptr, kProductId, 0, 0, 800, 572)) return 0;
     MsgWndHost messageBoxes(&window);
 

@@ -18,6 +18,7 @@
 #include "shell/ui/ResourceManager.h"
 #include "shell/ui/WindowMessage.h"
 #include "shell/ui/controls/CustomControls.h"
+#include "shell/ui/dialogs/CColorSelectWnd.h"
 #include "shell/ui/dialogs/MusicWnd.h"
 
 namespace omni {
@@ -37,6 +38,7 @@ constexpr LayoutTag kLayoutTags[] = {
     {"Voice6533SetControlUI", "XML\\CustomControlXML\\Voice6533Control.xml"},
     {"MagicSetControlUI", "XML\\CustomControlXML\\MagicControl.xml"},
     {"KeySetControlUI", "XML\\CustomControlXML\\KeySetControl.xml"},
+    {"KeySetControlNarrowUI", "XML\\CustomControlXML\\KeySetControlNarrow.xml"},
     {"MacroSetControlUI", "XML\\CustomControlXML\\MacroControl.xml"},
     {"ShootKeySetControlUI", "XML\\CustomControlXML\\ShootControl.xml"},
     {"VirtualSetControlUI", "XML\\CustomControlXML\\VirtualSet.xml"},
@@ -272,6 +274,21 @@ bool MainWindow::EditMusicStyles(MusicStyles& styles, int dpi) {
     window.CenterWindow();
     if (window.ShowModal() != 1) return false;
     styles = window.Styles();
+    return true;
+}
+
+bool MainWindow::ChooseColour(Argb start, Argb& chosen) {
+    if (choosingColour_ || !folders_) return false;
+    CColorSelectWnd window(start, *folders_);
+    if (!window.Create(this)) return false;
+    window.SetQuitHandler([this] { Quit(); });
+    window.SetDpi(Dpi());
+    window.CenterWindow();
+    choosingColour_ = true;
+    const int result = window.ShowModal();
+    choosingColour_ = false;
+    if (result != 1) return false;
+    chosen = window.Colour();
     return true;
 }
 

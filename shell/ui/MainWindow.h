@@ -14,6 +14,8 @@
 
 namespace omni {
 
+class DataFolders;
+
 class CMainWnd;
 
 // The main window on the desktop: 800 x 572, built from "XML_MAIN" (title
@@ -86,6 +88,10 @@ public:
     void OpenSettings(bool centred) override;
     void OpenAbout() override;
     bool EditMusicStyles(MusicStyles& styles, int dpi) override;
+    // The palette window over this one; one at a time, and none without the
+    // data folders that keep its colours.
+    bool ChooseColour(Argb start, Argb& chosen) override;
+    void SetDataFolders(const DataFolders* folders) { folders_ = folders; }
     void ForwardToSettings(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     // The interface language the window applies at start and on
@@ -129,6 +135,8 @@ private:
 
     InputCaptureReceiver* captureReceiver_ = nullptr;
     std::unique_ptr<InputCapture> capture_;
+    bool choosingColour_ = false;  // while the palette window is open
+    const DataFolders* folders_ = nullptr;
 };
 
 }  // namespace omni

@@ -39,14 +39,18 @@ MouseFixture::MouseFixture() : folders(OMNI_SOURCE_DATA_DIR, dir / "data", dir /
     for (int i = 0; i < 11; ++i)
         picture->AddChild("key_" + std::to_string(i), "DeviceKeyButton");
     panel.AddChild("DeviceProfileItem", "Container");
-    FakeControl* box = panel.AddChild("mouse_option_box", "VerticalLayout");
-    for (int i = 0; i < 4; ++i)
-        box->AddChild("mouse_device_seting_option_" + std::to_string(i), "Option");
-    FakeControl* pages = box->AddChild("mouse_option_layout", "TabLayout");
+    // The panel's two page switches, nested as in the skin.
+    FakeControl* keySwitch = panel.AddChild("device_key_function_switch", "TabLayout");
+    FakeControl* functionPage = keySwitch->AddChild("mouse_key_function_page_0", "VerticalLayout");
+    AddFakeKeySetPage(*keySwitch);
+    keySwitch->AddChild("mouse_key_function_page_2", "Container");
+    FakeControl* pages = functionPage->AddChild("device_function_switch", "TabLayout");
     pages->AddChild("LightControlItem", "Container");
-    pages->AddChild("KeySetControlItem", "Container");
-    AddDpiPage(*pages->AddChild("mouse_dpi_page", "Container"));
-    AddPointerPage(*pages->AddChild("mouse_pointer_page", "Container"));
+    pages->AddChild("mouse_function_page_1", "Container");
+    pages->AddChild("mouse_shoot_page", "Container");
+    FakeControl* settings = pages->AddChild("mouse_system_page", "HorizontalLayout");
+    AddDpiPage(*settings->AddChild("mouse_dpi_page", "Container"));
+    AddPointerPage(*settings->AddChild("mouse_pointer_page", "Container"));
 
     mouse = std::make_unique<MouseUnderTest>(context);
     mouse->SetPanel(&panel);

@@ -12,6 +12,7 @@
 #include "sim/SimBackend.h"
 #include "sim/SimMouse.h"
 #include "tests/support/FakeControl.h"
+#include "tests/support/FakeKeySetPage.h"
 #include "tests/support/TestSupport.h"
 
 namespace omni::test {

@@ -150,15 +150,65 @@ TEST_F(MouseFixture, PointerSettingsAreKeptInTheProfileAndNeverSent) {
     EXPECT_TRUE(Firmware().Requests().empty()) << "nothing reaches the mouse";
 }
 
-TEST_F(MouseFixture, TheTabsSwitchPagesAndAnUnknownTabIsTheFirst) {
-    mouse->OptionTabs().Select(2);
-    EXPECT_EQ(Control("mouse_option_layout")->GetCurSel(), 2);
-    EXPECT_TRUE(Control("mouse_device_seting_option_2")->IsSelected());
-    mouse->OptionTabs().Select(9);
-    EXPECT_EQ(Control("mouse_option_layout")->GetCurSel(), 0);
-    Control("mouse_device_seting_option_3")->SetSelected(true);
-    ASSERT_TRUE(Notify("selectchanged", "mouse_device_seting_option_3"));
-    EXPECT_EQ(Control("mouse_option_layout")->GetCurSel(), 3);
+// The profile bar's tabs switch the two nested page stacks; a function page
+// chosen after the key page brings the key switch back to the functions.
+TEST_F(MouseFixture, TheProfileTabsShowTheMousesPages) {
+    struct Case {
+        std::vector<int> modes;
+        bool receiver;
+        int keyPage;
+        int functionPage;
+        bool picture;  // the settings and shooting pages take its room
+    };
+    const Case cases[] = {
+        {{1}, false, 0, 0, true},     {{2}, false, 1, 0, true},     {{2, 3}, false, 0, 1, true},
+        {{2, 5}, false, 0, 2, false}, {{2, 4}, false, 0, 3, false}, {{4, 1}, false, 0, 0, true},
+        {{2, 4}, true, 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        DeviceRecord record;
+        record.DeviceType = c.receiver ? kMouseReceiver : kMouseCable;
+        mouse->SetIdentity(record);
+        for (int mode : c.modes) mouse->SetFunctionMode(mode);
+        const std::string what = "modes ending " + std::to_string(c.modes.back());
+        EXPECT_EQ(Control("device_key_function_switch")->GetCurSel(), c.keyPage) << what;
+        EXPECT_EQ(Control("device_function_switch")->GetCurSel(), c.functionPage) << what;
+        EXPECT_EQ(Control("mouse_device_key_light")->IsVisible(), c.picture) << what;
+    }
+}
+
+TEST_F(MouseFixture, AButtonOnThePictureIsAssignedOnTheKeyPageAndReachesTheMouse) {
+    Connect();
+    mouse->SetFunctionMode(1);
+    mouse->SelectKey(3);  // forward
+    EXPECT_EQ(Control("device_key_function_switch")->GetCurSel(), 1) << "the key page shows";
+    EXPECT_TRUE(Control("keyset_layout")->IsVisible());
+    EXPECT_EQ(mouse->KeyPage().CurrentCode().Packed(), 0x101000u);
+    const std::string before = Control("key_3")->ToolTip();
+
+    auto choose = [&](const char* combo, int index) {
+        Control(combo)->SelectItem(index);
+        ASSERT_TRUE(Notify("itemselect", combo)) << combo;
+    };
+    choose("keyset_function_combo", 7);
+    choose("keyset_media_combo", 7);  // mute
+    EXPECT_EQ(mouse->ProfileData().GetKeyList()[3].Current.Packed(), 0x30E200u);
+    EXPECT_NE(Control("key_3")->ToolTip(), before) << "the picture tells the new function";
+    ASSERT_EQ(mouse->WriteKeyAssignment(0), kResultOk);
+    const std::vector<uint8_t> table = Firmware().ButtonTable();
+    const size_t slot = mouse->ButtonSlots()[3];
+    ASSERT_LT(3 * slot + 2, table.size());
+    EXPECT_EQ(table[3 * slot], 0x30);
+    EXPECT_EQ(table[3 * slot + 1], 0xE2);
+
+    // The factory function comes back shown, and is stored by "save".
+    ASSERT_TRUE(Notify("click", "key_butt_keydefalut"));
+    EXPECT_EQ(mouse->ProfileData().GetKeyList()[3].Current.Packed(), 0x30E200u);
+    ASSERT_TRUE(Notify("click", "key_butt_keysave"));
+    EXPECT_EQ(mouse->ProfileData().GetKeyList()[3].Current.Packed(), 0x101000u);
+
+    mouse->SelectKey(-1);
+    EXPECT_FALSE(Control("keyset_layout")->IsVisible()) << "no button, no page";
 }
 
 }  // namespace

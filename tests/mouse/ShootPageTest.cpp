@@ -10,7 +10,7 @@
 namespace omni::test {
 namespace {
 
-// The mouse with a shooting page of fake controls beside its option box.
+// The mouse with a shooting page of fake controls.
 class ShootPageFixture : public MouseFixture {
 protected:
     ShootPageFixture() {
@@ -234,13 +234,13 @@ TEST_F(ShootPageFixture, AnImageTooLargeForItsSizeFieldIsNotSent) {
     EXPECT_TRUE(Requests(0x17).empty());
 }
 
-TEST_F(ShootPageFixture, TheShootingModeShowsThePageInsteadOfTheOptions) {
+TEST_F(ShootPageFixture, TheShootingModeShowsItsPageInThePictureRoom) {
     mouse->SetFunctionMode(CQelvanorMouseDevice::kShootFunctionMode);
-    EXPECT_TRUE(Control("ShootControlItem")->IsVisible());
-    EXPECT_FALSE(Control("mouse_option_box")->IsVisible());
+    EXPECT_EQ(Control("device_function_switch")->GetCurSel(), 2);
+    EXPECT_FALSE(Control("mouse_device_key_light")->IsVisible());
     mouse->SetFunctionMode(1);
-    EXPECT_FALSE(Control("ShootControlItem")->IsVisible());
-    EXPECT_TRUE(Control("mouse_option_box")->IsVisible());
+    EXPECT_EQ(Control("device_function_switch")->GetCurSel(), 0);
+    EXPECT_TRUE(Control("mouse_device_key_light")->IsVisible());
 }
 
 }  // namespace

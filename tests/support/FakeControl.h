@@ -50,6 +50,7 @@ public:
     void SetTextKey(const std::string& key) override;
     std::string GetTextKey() const override { return textKey_; }
     void SetToolTip(const std::string& t) override { toolTip_ = t; }
+    const std::string& ToolTip() const { return toolTip_; }
     Argb GetBkColor() const override { return bkColor_; }
     void SetBkColor(Argb c) override { bkColor_ = c; }
     void SetAttribute(std::string_view name, std::string_view value) override {

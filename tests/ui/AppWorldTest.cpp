@@ -1,16 +1,19 @@
 // The whole program in this process: the real main window and skin, its
 // logic, discovery and the simulated devices, driven through the real widgets.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "devices/CQelvanorKeyboardDevice.h"
+#include "devices/CQelvanorMouseDevice.h"
 #include "devices/DeviceFactory.h"
 #include "devices/KeyCodeTables.h"
 #include "platform/MessageRegistry.h"
@@ -27,6 +30,7 @@
 #include "shell/ui/dialogs/PanelLayouts.h"
 #include "sim/SimBackend.h"
 #include "sim/SimKeyboard.h"
+#include "sim/SimMouse.h"
 #include "tests/ui/DialogShots.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -41,6 +45,7 @@ protected:
         folders_ = std::make_unique<DataFolders>(OMNI_SOURCE_DATA_DIR, dir_ / "data", dir_ / "tmp");
         for (SimProductKind kind : products)
             sim_.Product(kind).Plug(SimTransport::Cable);
+        window_.SetDataFolders(folders_.get());
         ASSERT_TRUE(window_.Create(nullptr, kProductId, 0, 0, 800, 572));
         MainServices services;
         services.device.backend = &sim_;
@@ -80,6 +85,19 @@ protected:
     }
     CQelvanorKeyboardDevice* Keyboard() {
         return static_cast<CQelvanorKeyboardDevice*>(logic_->Devices().Keyboards().at(0));
+    }
+    CQelvanorMouseDevice* Mouse() {
+        return static_cast<CQelvanorMouseDevice*>(logic_->Devices().Mice().at(0));
+    }
+    // Saves the window in Chinese and, when shots are asked for, in English too.
+    void ShotInBothLanguages(const QString& name) {
+        test::SaveShotIfAsked(window_.GetWidget(), name);
+        if (qEnvironmentVariable("OMNIVAR512_TEST_SHOTS").isEmpty()) return;
+        ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage("lan_en.xml"));
+        CResourceManager::GetInstance().ReloadText();
+        test::SaveShotIfAsked(window_.GetWidget(), name + "_en");
+        ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage("lan_cn.xml"));
+        CResourceManager::GetInstance().ReloadText();
     }
     Json::Value StoredLight(CQelvanorUSBDevice* device) {
         return ReadJsonFile(device->ProfileData().GetProfilePath())["Device"][0]["LightInfo"];
@@ -292,6 +310,108 @@ TEST_F(AppWorld, AGameEventFromAnotherProgramReachesTheKeyboardsMemory) {
     EXPECT_EQ(Keyboard()->LightParameters().SelectItem, 5);
     auto* modes = Widget<QComboBox>("light_combo_modeSelect", Keyboard()->Panel());
     EXPECT_EQ(modes->currentIndex(), 5) << "the lighting page shows it too";
+}
+
+// The profile bar's tabs show the mouse's pages; a stage moved on the DPI
+// page is in the profile file and in the mouse's settings block.
+TEST_F(AppWorld, TheMousesTabsShowItsPagesAndADpiStageReachesTheMouse) {
+    Start({SimProductKind::Mouse});
+    CQelvanorMouseDevice* mouse = Mouse();
+    UiControl* panel = mouse->Panel();
+    struct Case {
+        const char* tab;
+        const char* page;  // shown once the tab is chosen
+    };
+    const Case cases[] = {
+        {"cursor_Op_tab", "mouse_pointer_page"},
+        {"key_Op_tab", "KeySetControlItem"},
+        {"system_Op_tab", "mouse_dpi_page"},
+        {"deng_Op_tab", "LightControlItem"},
+    };
+    for (const Case& c : cases) {
+        auto* tab = Widget<QAbstractButton>(c.tab, panel);
+        ASSERT_NE(tab, nullptr) << c.tab;
+        tab->click();
+        auto* page = Widget<QWidget>(c.page, panel);
+        ASSERT_NE(page, nullptr) << c.page;
+        EXPECT_TRUE(page->isVisible()) << c.tab << " shows " << c.page;
+        ShotInBothLanguages(QString("mouse_page_") + c.page);
+    }
+
+    Widget<QAbstractButton>("system_Op_tab", panel)->click();
+    auto* slider = Widget<QSlider>("DPI_slider_1", panel);
+    ASSERT_NE(slider, nullptr);
+    const int index = slider->value() == 30 ? 31 : 30;
+    slider->setValue(index);
+    EXPECT_EQ(QtControl::Of(Widget<QWidget>("DPI_edit_1", panel))->GetText(),
+              std::to_string(mouse->Scale().DpiOf(index)));
+    const Json::Value stored = ReadJsonFile(mouse->ProfileData().GetProfilePath());
+    EXPECT_EQ(stored["Device"][0]["DPIStages"]["StageDPIs"][1]["StageDPIX"].asInt(), index);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim_.Mouse().Settings(0).stages[1].x == index; }, 5000))
+        << "the settings block carries the stage";
+
+    // A stage's colour is chosen in the palette window, over the main window.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("ColorSelectWnd") || !w->isVisible()) continue;
+            auto* field = w->findChild<QWidget*>("color_edit_g");
+            QtControl::Of(field)->SetText("128");
+            w->findChild<QAbstractButton*>("okbtn")->click();
+        }
+    });
+    Widget<QAbstractButton>("DPI_color_option_2", panel)->click();
+    ASSERT_GE(mouse->MouseData().GetDpiStages().size(), 3u);
+    EXPECT_EQ(mouse->MouseData().GetDpiStages()[2].Green, 128);
+    EXPECT_EQ(QtControl::Of(Widget<QWidget>("DPI_color_option_2", panel))->GetBkColor() >> 8 & 0xFF,
+              128u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim_.Mouse().Settings(0).stages[2].green == 128; }, 5000));
+}
+
+// A button chosen on the mouse picture, given a media function on the key
+// page and applied, is in the mouse's button table; the only left click
+// cannot be chosen away.
+TEST_F(AppWorld, AMouseButtonGivenAMediaFunctionReachesTheMousesButtonTable) {
+    Start({SimProductKind::Mouse});
+    CQelvanorMouseDevice* mouse = Mouse();
+    UiControl* panel = mouse->Panel();
+    auto* left = Widget<QAbstractButton>("key_0", panel);
+    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(mouse->IsSoleLeftClick(0));
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("MsgWnd") && w->isVisible()) w->close();
+        }
+    });
+    left->click();
+    EXPECT_NE(mouse->SelectedKey(), 0) << "the only left click is kept";
+
+    auto* forward = Widget<QAbstractButton>("key_3", panel);
+    ASSERT_NE(forward, nullptr);
+    forward->click();
+    ASSERT_EQ(mouse->SelectedKey(), 3);
+    EXPECT_TRUE(Widget<QWidget>("keyset_layout", panel)->isVisible());
+    EXPECT_TRUE(QtControl::Of(Widget<QWidget>("key_Op_tab", panel))->IsSelected())
+        << "the bar shows the key page";
+
+    auto* functions = Widget<QComboBox>("keyset_function_combo", panel);
+    auto* media = Widget<QComboBox>("keyset_media_combo", panel);
+    ASSERT_TRUE(functions && media);
+    functions->setCurrentIndex(7);
+    media->setCurrentIndex(6);  // volume up
+    ShotInBothLanguages("mouse_keys_media");
+    auto* apply = Widget<QAbstractButton>("key_butt_prosave", panel);
+    ASSERT_TRUE(apply && apply->isEnabled());
+    apply->click();
+    const size_t slot = mouse->ButtonSlots()[3];
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<uint8_t> table = sim_.Mouse().ButtonTable();
+            return table.size() > 3 * slot + 2 && table[3 * slot] == 0x30 &&
+                   table[3 * slot + 1] == 0xE9 && table[3 * slot + 2] == 0x00;
+        },
+        5000))
+        << "volume up in the forward button's slot";
+    EXPECT_FALSE(apply->isEnabled());
 }
 
 }  // namespace

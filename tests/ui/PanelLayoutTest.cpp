@@ -16,7 +16,6 @@
 #include "devices/CShootControlUI.h"
 #include "devices/KeyboardSettingsPage.h"
 #include "devices/MouseDpiPage.h"
-#include "devices/MouseOptionTabs.h"
 #include "devices/MousePointerPage.h"
 #include "devices/SurroundPage.h"
 #include "devices/DeviceFactory.h"
@@ -263,7 +262,7 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
         {"XML\\DeviceXml\\mousedevice.xml", "mouse_dpi_page", MouseDpiPage::kControlNames},
         {"XML\\DeviceXml\\mousedevice.xml", "mouse_pointer_page",
          MousePointerPage::kControlNames},
-        {"XML\\DeviceXml\\mousedevice.xml", "mouse_option_box", MouseOptionTabs::kControlNames},
+        {"XML\\DeviceXml\\mousedevice.xml", "KeySetControlItem", CKeySetControlUI::kControlNames},
         {"XML\\DeviceXml\\keyboarddevice.xml", "KeySetControlItem",
          CKeySetControlUI::kControlNames},
         {"XML\\DeviceXml\\hs6533device.xml", "Voice6533ControlItem",

@@ -18,6 +18,7 @@ constexpr LayoutTag kPanelLayouts[] = {
     {"MagicSetControlUI", "XML\\CustomControlXML\\MagicControl.xml"},
     {"VirtualSetControlUI", "XML\\CustomControlXML\\VirtualSet.xml"},
     {"ShootKeySetControlUI", "XML\\CustomControlXML\\ShootControl.xml"},
+    {"KeySetControlNarrowUI", "XML\\CustomControlXML\\KeySetControlNarrow.xml"},
 };
 
 }  // namespace
