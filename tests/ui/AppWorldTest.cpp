@@ -323,9 +323,10 @@ TEST_F(AppWorld, TheMousesTabsShowItsPagesAndADpiStageReachesTheMouse) {
         const char* page;  // shown once the tab is chosen
     };
     const Case cases[] = {
-        {"cursor_Op_tab", "mouse_pointer_page"},
+        {"cursor_Op_tab", "ShootControlItem"},
         {"key_Op_tab", "KeySetControlItem"},
         {"system_Op_tab", "mouse_dpi_page"},
+        {"system_Op_tab", "mouse_pointer_page"},
         {"deng_Op_tab", "LightControlItem"},
     };
     for (const Case& c : cases) {
