@@ -154,27 +154,30 @@ TEST_F(KeyboardFixture, AMirroredEffectIsComputedOnlyWhileItsPictureIsSeenAndThe
     wave.SelectItem = 0;
     wave.Speed = 4;
     watched.SetLightParameters(wave);
-    watched.SetWindowHidden(true);
     watched.StartLightThread();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the thread takes its start time
+    // Seen at the start: the thread has taken its start time once it ran a batch.
+    ASSERT_TRUE(Eventually([&] { return watched.batches >= 1; }));
+    const int batches = watched.batches, steps = watched.steps;
+
+    watched.SetWindowHidden(true);
     clock.Advance(1000);
     watched.WakeLightThread();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(watched.batches, 0) << "nobody sees it";
+    EXPECT_EQ(watched.batches, batches) << "nobody sees it";
     EXPECT_EQ(watched.passes, 0);
 
     // Shown again: one batch runs every step that fell due meanwhile.
     watched.SetWindowHidden(false);
-    ASSERT_TRUE(Eventually([&] { return watched.batches == 1; }));
+    ASSERT_TRUE(Eventually([&] { return watched.batches == batches + 1; }));
     const int period = LightTables::LightThreadPeriod(0, 4);
-    EXPECT_EQ(watched.steps, 1000 / LightTables::kTickMs / period);
+    EXPECT_EQ(watched.steps - steps, 1000 / LightTables::kTickMs / period);
 
     // An unselected tab is not looked at either.
     watched.SetTabSelected(false);
     clock.Advance(1000);
     watched.WakeLightThread();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(watched.batches, 1);
+    EXPECT_EQ(watched.batches, batches + 1);
     watched.StopLightThread();
 }
 
