@@ -55,7 +55,8 @@ CQelvanorMouseDevice::CQelvanorMouseDevice(const DeviceContext& context)
     : CQelvanorUSBDevice(context, ProductOf(ProductKind::Mouse),
                          std::make_unique<CMouseProfiledata>()),
       dpiPage_(*this),
-      pointerPage_(*this) {
+      pointerPage_(*this),
+      macroPage_(*this, context) {
     slots_.fill(MouseButtons::kAbsent);
     ProfileData().SetDeviceIndex(0);
     Provide<KeyAssignments>(this);
@@ -67,6 +68,7 @@ CQelvanorMouseDevice::CQelvanorMouseDevice(const DeviceContext& context)
     AddPage(&dpiPage_);
     AddPage(&pointerPage_);
     AddPage(&optionTabs_);
+    AddPage(&macroPage_);
 }
 
 CQelvanorMouseDevice::~CQelvanorMouseDevice() {
@@ -120,6 +122,9 @@ void CQelvanorMouseDevice::BindMousePanel() {
     optionTabs_.Bind(Find("mouse_option_box"));
     optionTabs_.Select(0);
     if (!LightPage()) LoadNameLists();
+    macroPage_.Bind(Find("MacroControlItem"));
+    macroPage_.SetMacroFolder(UserFolder());
+    macroPage_.LoadMacroList();
 }
 
 void CQelvanorMouseDevice::SetFunctionMode(int mode) {

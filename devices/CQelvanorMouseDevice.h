@@ -19,6 +19,7 @@
 #include "devices/capabilities/DpiStages.h"
 #include "devices/capabilities/KeyAssignments.h"
 #include "devices/capabilities/MacroDownload.h"
+#include "devices/CMacroControlUI.h"
 #include "devices/capabilities/ShootingDownload.h"
 #include "profiles/CMouseProfiledata.h"
 
@@ -80,7 +81,8 @@ public:
     // when the image does not fit the mouse's macro memory, -1 when refused.
     int WriteMacros(const std::vector<int>& macros,
                     std::function<void(int)> reported = {}) override;
-    IMacroPage* MacroPage() override { return nullptr; }
+    IMacroPage* MacroPage() override { return macroPage_.Root() ? &macroPage_ : nullptr; }
+    CMacroControlUI& MacroEditor() { return macroPage_; }
     // The four gun scripts of the model folder as one image.
     int WriteShootData(std::function<void(int)> done = {}) override;
     IShootPage* ShootPage() override { return nullptr; }
@@ -152,6 +154,7 @@ private:
     MouseDpiPage dpiPage_;
     MousePointerPage pointerPage_;
     MouseOptionTabs optionTabs_;
+    CMacroControlUI macroPage_;
 };
 
 }  // namespace omni

@@ -7,6 +7,7 @@
 
 #include "devices/DeviceMessages.h"
 #include "devices/ProductDescriptor.h"
+#include "devices/capabilities/MacroDownload.h"
 #include "devices/effects/KeyboardMode.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/DebugOutput.h"
@@ -291,6 +292,15 @@ void CMainWnd::BringToFront() {
 
 void CMainWnd::CloseChildWindows() {
     host_.CloseChildWindows();
+}
+
+void CMainWnd::StopMacroRecordingHook() {
+    for (const auto* devices : {&devices_->Keyboards(), &devices_->Mice()}) {
+        for (CQelvanorUSBDevice* device : *devices) {
+            auto* macros = device ? device->Capability<MacroDownload>() : nullptr;
+            if (IMacroPage* page = macros ? macros->MacroPage() : nullptr) page->StopRecording();
+        }
+    }
 }
 
 void CMainWnd::OnTrayClick(bool rightButton) {

@@ -108,7 +108,8 @@ public:
     // DeviceManagerHost.
     void BringToFront() override;
     void CloseChildWindows() override;
-    void StopMacroRecordingHook() override {}
+    // A recording in progress on any macro page stops (and is saved).
+    void StopMacroRecordingHook() override;
     // Shows, above the panels, every product that was found but cannot be opened.
     void ShowOpenFailure(int option, HidOpenError error) override;
 
