@@ -230,17 +230,13 @@ void CMacroControlUI::DeleteMacro() {
     // Macro numbers are list positions: every profile of the model follows.
     bool anyChanged = false;
     if (CDeviceProfileUI* profiles = device_.ProfilePage()) {
+        std::vector<std::filesystem::path> others;
         const int count = profiles->GetProfileCount();
         for (int i = 0; i < count; ++i) {
             const std::filesystem::path path = profiles->GetProfilePathAt(i);
-            if (path.empty() || path == data.GetProfilePath()) continue;
-            data.LoadScratchProfile(path);
-            std::vector<KeyAssignment> keys = data.GetScratchKeyList();
-            if (MacroStore::RenumberBindings(keys, m)) {
-                data.SetScratchKeyAssignments(keys);
-                data.SaveScratchNode(path);
-            }
+            if (!path.empty() && path != data.GetProfilePath()) others.push_back(path);
         }
+        MacroStore::RenumberProfiles(data, others, m);
     }
     if (MacroStore::RenumberBindings(current, m)) {
         data.SetKeyAssignments(current);

@@ -9,6 +9,7 @@
 
 #include "devices/KeyTableImage.h"
 #include "platform/ControlName.h"
+#include "profiles/CBasicProfiledata.h"
 #include "profiles/JsonFile.h"
 
 namespace omni {
@@ -250,6 +251,19 @@ bool MacroStore::RenumberBindings(std::vector<KeyAssignment>& keys, int removed)
             --key.Current.Value1;
             changed = true;
         }
+    }
+    return changed;
+}
+
+int MacroStore::RenumberProfiles(CBasicProfiledata& data,
+                                 const std::vector<std::filesystem::path>& profiles, int removed) {
+    int changed = 0;
+    for (const std::filesystem::path& path : profiles) {
+        data.LoadScratchProfile(path);
+        std::vector<KeyAssignment> keys = data.GetScratchKeyList();
+        if (!RenumberBindings(keys, removed)) continue;
+        data.SetScratchKeyAssignments(keys);
+        if (data.SaveScratchNode(path)) ++changed;
     }
     return changed;
 }

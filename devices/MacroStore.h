@@ -12,6 +12,10 @@
 #include "profiles/ProfileRecords.h"
 
 namespace omni {
+class CBasicProfiledata;
+}
+
+namespace omni {
 
 // The macros of one device model: the list file ("macro.config", "MacroInfo"
 // entries of "MacroName" and "Guid", the array index being the macro number
@@ -86,6 +90,11 @@ public:
     // assignment, bindings to later macros move down by one. True when any
     // entry changed.
     static bool RenumberBindings(std::vector<KeyAssignment>& keys, int removed);
+    // The same for the key lists of stored profiles, loaded one by one as
+    // `data`'s scratch node; a profile that changed is saved. Returns how
+    // many changed.
+    static int RenumberProfiles(CBasicProfiledata& data,
+                                const std::vector<std::filesystem::path>& profiles, int removed);
     // "Delay" read as decimal text (a number as it is), held to 0..65535.
     static int DelayOf(const Json::Value& event);
 

@@ -8,6 +8,7 @@
 #include "devices/MacroImage.h"
 #include "devices/MacroStore.h"
 #include "devices/KeyCodeTables.h"
+#include "profiles/CKeyboardProfiledata.h"
 #include "profiles/JsonFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -205,6 +206,33 @@ TEST(MacroBindings, DeletingMacroOneOfThreeRenumbersTheOthers) {
     EXPECT_EQ(keys[3].Current, (KeyCode{7, KeyType::kKeyboard, 1, 0})) << "not a macro binding";
     std::vector<KeyAssignment> none = {key(KeyType::kMacroPlay, 0)};
     EXPECT_FALSE(MacroStore::RenumberBindings(none, 3));
+}
+
+TEST(MacroBindings, EveryStoredProfileFollowsADelete) {
+    test::TempDir dir;
+    const fs::path factory = fs::path(OMNI_SOURCE_DATA_DIR) / "DefaultData" / "keyboard.Json";
+    CKeyboardProfiledata data;
+    data.LoadProfile(factory);
+    std::vector<KeyAssignment> keys = data.GetKeyList();
+    ASSERT_GE(keys.size(), 3u);
+    const std::vector<KeyAssignment> defaults = keys;
+    // Profile a binds macros 0, 1 and 2; profile b binds none.
+    for (uint8_t i = 0; i < 3; ++i) keys[i].Current = {keys[i].Current.Key, KeyType::kMacroPlay, i, 0};
+    const fs::path a = dir / "a.Json", b = dir / "b.Json";
+    fs::copy_file(factory, a);
+    fs::copy_file(factory, b);
+    data.LoadScratchProfile(a);
+    data.SetScratchKeyAssignments(keys);
+    ASSERT_TRUE(data.SaveScratchNode(a));
+    const std::string untouched = FormatJson(ReadJsonFile(b));
+
+    EXPECT_EQ(MacroStore::RenumberProfiles(data, {a, b}, 1), 1);
+    data.LoadScratchProfile(a);
+    const std::vector<KeyAssignment> after = data.GetScratchKeyList();
+    EXPECT_EQ(after[0].Current.Value1, 0);
+    EXPECT_EQ(after[1].Current, defaults[1].Default);
+    EXPECT_EQ(after[2].Current.Value1, 1);
+    EXPECT_EQ(FormatJson(ReadJsonFile(b)), untouched) << "a profile without bindings is not rewritten";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "device_link/DiscoveryThread.h"
 #include "devices/CKeySetControlUI.h"
+#include "devices/CMacroControlUI.h"
 #include "devices/KeyboardSettingsPage.h"
 #include "devices/MouseDpiPage.h"
 #include "devices/MouseOptionTabs.h"
@@ -262,6 +263,8 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
         {"XML\\DeviceXml\\mousedevice.xml", "mouse_option_box", MouseOptionTabs::kControlNames},
         {"XML\\DeviceXml\\keyboarddevice.xml", "KeySetControlItem",
          CKeySetControlUI::kControlNames},
+        {"XML\\DeviceXml\\keyboarddevice.xml", "MacroControlItem",
+         CMacroControlUI::kControlNames},
     };
     for (const PageCase& c : pages) {
         std::unique_ptr<QWidget> built(CDialogBuilder::Create(c.layout, &tags_));
