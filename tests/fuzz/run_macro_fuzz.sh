@@ -20,8 +20,8 @@ if [ -z "$cxx" ]; then echo "clang++ not found: macro fuzzing skipped"; exit 77;
 mkdir -p "$work/corpus"
 work=$(cd "$work" && pwd)
 sources=("$root"/devices/MacroStore.cpp "$root"/devices/MacroImage.cpp "$root"/devices/KeyTableImage.cpp
-         "$root"/profiles/JsonFile.cpp "$root"/profiles/Identifier.cpp "$root"/platform/ControlName.cpp
-         "$root/tests/fuzz/MacroFuzzer.cpp")
+         "$root"/profiles/*.cpp "$root/platform/DebugOutput.cpp" "$root/platform/ControlName.cpp"
+         "$root/platform/UserFolders.cpp" "$root/tests/fuzz/MacroFuzzer.cpp")
 binary=$work/macro_fuzzer
 if [ ! -x "$binary" ] || [ -n "$(find "${sources[@]}" "$root/devices" "$root/profiles" "$root/platform" \
       -maxdepth 1 -newer "$binary" -name '*.[ch]*' -print -quit)" ]; then
