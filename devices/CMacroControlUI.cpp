@@ -133,7 +133,10 @@ void CMacroControlUI::LoadMacroList() {
 }
 
 void CMacroControlUI::Refresh() {
-    if (!recording_) LoadMacroList();
+    if (recording_) return;
+    const int selected = GetSelectedMacro();
+    LoadMacroList();
+    if (selected > 0 && static_cast<size_t>(selected) < store_.Entries().size()) SelectMacro(selected);
 }
 
 int CMacroControlUI::GetSelectedMacro() const {
@@ -499,12 +502,22 @@ void CMacroControlUI::StartRecording(int timing, int placement) {
     lastEventMs_ = context_.clock ? context_.clock->NowMs() : 0;
     lastKey_.clear();
     lastMouse_.clear();
+    stopClickRows_.clear();
     SetIdleLook(false);
 }
 
 void CMacroControlUI::StopRecording() {
     if (!recording_) return;
     if (context_.capture) context_.capture->Uninstall();
+    // The capture sees the click on the stop button before the button does.
+    for (auto it = stopClickRows_.rbegin(); it != stopClickRows_.rend(); ++it) {
+        if (*it < static_cast<int>(events_.size())) events_.erase(events_.begin() + *it);
+    }
+    if (!stopClickRows_.empty()) {
+        selectedEvent_ = std::min(selectedEvent_, static_cast<int>(events_.size()) - 1);
+        stopClickRows_.clear();
+        ShowEvents();
+    }
     SetIdleLook(true);
     Changed();
 }
@@ -548,24 +561,24 @@ int CMacroControlUI::DelayNow(int timing) {
     return d > 65534 ? 65535 : static_cast<int>(d);
 }
 
-void CMacroControlUI::PlaceRecorded(int placement, Json::Value event) {
+int CMacroControlUI::PlaceRecorded(int placement, Json::Value event) {
     const int s = selectedEvent_;
     if (placement == capture_mode::kReplace) {
-        if (s < 0) return;
+        if (s < 0) return -1;
         Json::Value& row = events_[static_cast<size_t>(s)];
         row["Type"] = event["Type"];
         row["Button"] = event["Button"];
         ShowEvents();
-        return;
+        return -1;
     }
     if (events_.size() >= MacroStore::kMaxEvents) {
         // Saving trims the list and says so; the rows past the limit stay
         // visible until then.
         events_.push_back(MakeEvent(false, 0, 0, "0"));
         ShowEvents();
-        return;
+        return -1;
     }
-    if (placement == capture_mode::kBefore && s < 0) return;
+    if (placement == capture_mode::kBefore && s < 0) return -1;
     const int d = DelayNow(timing_);
     int at = static_cast<int>(events_.size());
     if (placement == capture_mode::kBefore) at = s;
@@ -580,6 +593,7 @@ void CMacroControlUI::PlaceRecorded(int placement, Json::Value event) {
     else selectedEvent_ = at;
     if (placement == capture_mode::kAfter) DebugOutput::Writef("m_MacroRedioTime %d", d);
     ShowEvents();
+    return at;
 }
 
 void CMacroControlUI::RecordKeyEvent(int placement, uintptr_t message, const KeyHookRecord& record) {
@@ -601,6 +615,7 @@ void CMacroControlUI::RecordKeyEvent(int placement, uintptr_t message, const Key
     if (k.value2 != 0) type = kTypeKey, button = k.value2;
     else if (k.value1 != 0) type = kTypeModifier, button = k.value1;
     else return;
+    stopClickRows_.clear();
     PlaceRecorded(placement, MakeEvent(press, type, button, "0"));
 }
 
@@ -610,7 +625,14 @@ void CMacroControlUI::RecordMouseEvent(int placement, uintptr_t message,
     if (!row) return;
     if (lastMouse_[placement] == message) return;
     lastMouse_[placement] = message;
-    PlaceRecorded(placement, MakeEvent((row->type & 0x80) != 0, row->type & 0x7F, row->button, "0"));
+    const int at =
+        PlaceRecorded(placement, MakeEvent((row->type & 0x80) != 0, row->type & 0x7F, row->button, "0"));
+    // A left press starts what may be the stop click; its release belongs to it.
+    if (message == kMouseLeftDown) stopClickRows_.clear();
+    if ((message == kMouseLeftDown || (message == kMouseLeftUp && stopClickRows_.size() == 1)) && at >= 0)
+        stopClickRows_.push_back(at);
+    else
+        stopClickRows_.clear();
 }
 
 void CMacroControlUI::TakeHookEvent(const std::string& message, uintptr_t wParam, intptr_t lParam) {

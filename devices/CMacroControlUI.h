@@ -114,7 +114,8 @@ private:
     void ShowCaptureNote();
     void EnableEditing(bool enabled);
     int DelayNow(int timing);
-    void PlaceRecorded(int placement, Json::Value event);
+    // The index the row went to, or -1.
+    int PlaceRecorded(int placement, Json::Value event);
     void InsertEvent(Json::Value event);
     void Changed();
     void ReloadDeviceNames();
@@ -134,6 +135,9 @@ private:
     bool eventSeen_ = false;
     std::map<int, uint32_t> lastKey_;       // per placement: scan code | extended << 8
     std::map<int, uintptr_t> lastMouse_;    // per placement
+    // Rows of the left click last recorded with nothing after it: the click
+    // on the stop button, which is not part of the macro.
+    std::vector<int> stopClickRows_;
 };
 
 }  // namespace omni

@@ -216,6 +216,19 @@ TEST_F(MacroPageFixture, MouseButtonsMapToTheirEvents) {
     }
 }
 
+TEST_F(MacroPageFixture, TheClickOnTheStopButtonIsNotRecorded) {
+    page->StartRecording();
+    Mouse(kMouseAppend, kMouseLeftDown);
+    Mouse(kMouseAppend, kMouseLeftUp);
+    Key(kKeyAppend, kKeyMessageDown, kScanA);
+    Mouse(kMouseAppend, kMouseLeftDown);  // the stop click
+    Mouse(kMouseAppend, kMouseLeftUp);
+    page->StopRecording();
+    ASSERT_EQ(page->Events().size(), 3u) << "the user's own click stays";
+    EXPECT_EQ(page->Events()[2]["Type"].asInt(), 10);
+    EXPECT_EQ(SavedEvents().size(), 3u);
+}
+
 TEST_F(MacroPageFixture, PlacementsInsertBeforeAfterOrReplaceTheSelectedRow) {
     page->StartRecording();
     Key(kKeyAppend, kKeyMessageDown, kScanA);

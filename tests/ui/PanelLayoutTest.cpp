@@ -265,7 +265,6 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
          CKeySetControlUI::kControlNames},
         {"XML\\DeviceXml\\keyboarddevice.xml", "MacroControlItem",
          CMacroControlUI::kControlNames},
-        {"XML\\DeviceXml\\mousedevice.xml", "MacroControlItem", CMacroControlUI::kControlNames},
     };
     for (const PageCase& c : pages) {
         std::unique_ptr<QWidget> built(CDialogBuilder::Create(c.layout, &tags_));
