@@ -94,7 +94,8 @@ CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
       ledEffects_(*context.clock),
       effectSequence_(*context.clock),
       settingsPage_(*this),
-      keySetPage_(*this) {
+      keySetPage_(*this),
+      macroPage_(*this, context) {
     ProfileData().SetDeviceIndex(0);
     Provide<KeyAssignments>(this);
     Provide<MacroDownload>(this);
@@ -103,6 +104,7 @@ CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
     Provide<AudioBands>(this);
     AddPage(&settingsPage_);
     AddPage(&keySetPage_);
+    AddPage(&macroPage_);
     // Mode 14's initialiser: the keyboard's page is shown and sent back.
     // Modes without a built-in effect play the profile's custom effect.
     lighting_.SetCustomSequenceHook([this] {
@@ -158,6 +160,9 @@ void CQelvanorKeyboardDevice::BindKeyboardPanel() {
     lightControlItem_ = Find("LightControlItem");
     BindLightPage();
     macroControlItem_ = Find("MacroControlItem");
+    macroPage_.Bind(macroControlItem_);
+    macroPage_.SetMacroFolder(UserFolder());
+    macroPage_.LoadMacroList();
     keySetControlItem_ = Find("KeySetControlItem");
     keySetPage_.SetDeviceKind(1);
     keySetPage_.Bind(keySetControlItem_);
@@ -178,6 +183,8 @@ void CQelvanorKeyboardDevice::SelectKey(int key) {
 
 void CQelvanorKeyboardDevice::SetFunctionMode(int mode) {
     CQelvanorUSBDevice::SetFunctionMode(mode);
+    // The macro editor needs the room of the picture, whose keys it does not use.
+    if (UiControl* picture = SelectPanel()) picture->SetVisible(mode != 3 && mode != 8);
     UiControl* fn = KeyButton(kFnPosition);
     if (!fn) return;
     if (mode == 1) fn->SetEnabled(true);

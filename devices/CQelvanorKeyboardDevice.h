@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "devices/CKeySetControlUI.h"
+#include "devices/CMacroControlUI.h"
 #include "devices/CQelvanorUSBDevice.h"
 #include "devices/KeyboardParameters.h"
 #include "devices/KeyboardSettingsPage.h"
@@ -76,8 +77,8 @@ public:
     int WriteMacros(const std::vector<int>& macros,
                     std::function<void(int)> reported = {}) override;
     IKeySetPage* KeySetPage() override { return &keySetPage_; }
-    // The macro page comes with its own page class.
-    IMacroPage* MacroPage() override { return nullptr; }
+    IMacroPage* MacroPage() override { return macroPage_.Root() ? &macroPage_ : nullptr; }
+    CMacroControlUI& MacroEditor() { return macroPage_; }
     // Shows the key's assignment on the key page.
     void SelectKey(int key) override;
     // Sends the profile's lighting and switches as profile `profile`'s
@@ -158,6 +159,7 @@ private:
 
     KeyboardSettingsPage settingsPage_;
     CKeySetControlUI keySetPage_;
+    CMacroControlUI macroPage_;
     UiControl* lightControlItem_ = nullptr;
     UiControl* macroControlItem_ = nullptr;
     UiControl* keySetControlItem_ = nullptr;

@@ -58,7 +58,8 @@ CQelvanorMouseDevice::CQelvanorMouseDevice(const DeviceContext& context)
       dpiPage_(*this),
       pointerPage_(*this),
       shootPage_(*this),
-      keySetPage_(*this) {
+      keySetPage_(*this),
+      macroPage_(*this, context) {
     slots_.fill(MouseButtons::kAbsent);
     ProfileData().SetDeviceIndex(0);
     Provide<KeyAssignments>(this);
@@ -70,6 +71,7 @@ CQelvanorMouseDevice::CQelvanorMouseDevice(const DeviceContext& context)
     AddPage(&pointerPage_);
     AddPage(&shootPage_);
     AddPage(&keySetPage_);
+    AddPage(&macroPage_);
 }
 
 CQelvanorMouseDevice::~CQelvanorMouseDevice() {
@@ -134,6 +136,9 @@ void CQelvanorMouseDevice::BindMousePanel() {
     keyFunctionSwitch_ = Find("device_key_function_switch");
     if (!LightPage()) LoadNameLists();  // binding the lighting page read them
     keySetPage_.SetMacroNames(Names().macroNames);
+    macroPage_.Bind(Find("MacroControlItem"));
+    macroPage_.SetMacroFolder(UserFolder());
+    macroPage_.LoadMacroList();
     SetFunctionMode(1);
 }
 
@@ -146,9 +151,10 @@ void CQelvanorMouseDevice::SetFunctionMode(int mode) {
     const bool functionPage = mode == 3 || mode == 5 || mode == 8 ||
                               (mode == 4 && DeviceType() == kMouseCable);
     if (functionPage && keyFunctionSwitch_) keyFunctionSwitch_->SelectItem(0);
-    // The settings and the shooting page are about no button or LED: the
-    // picture gives them its room.
-    const bool wide = mode == kShootFunctionMode || (mode == 4 && DeviceType() == kMouseCable);
+    // The macros, settings and shooting pages are about no button or LED:
+    // the picture gives them its room.
+    const bool wide = mode == 3 || mode == 8 || mode == kShootFunctionMode ||
+                      (mode == 4 && DeviceType() == kMouseCable);
     if (UiControl* picture = SelectPanel()) picture->SetVisible(!wide);
 }
 

@@ -20,6 +20,7 @@
 #include "devices/capabilities/DpiStages.h"
 #include "devices/capabilities/KeyAssignments.h"
 #include "devices/capabilities/MacroDownload.h"
+#include "devices/CMacroControlUI.h"
 #include "devices/capabilities/ShootingDownload.h"
 #include "profiles/CMouseProfiledata.h"
 
@@ -84,7 +85,8 @@ public:
     // when the image does not fit the mouse's macro memory, -1 when refused.
     int WriteMacros(const std::vector<int>& macros,
                     std::function<void(int)> reported = {}) override;
-    IMacroPage* MacroPage() override { return nullptr; }
+    IMacroPage* MacroPage() override { return macroPage_.Root() ? &macroPage_ : nullptr; }
+    CMacroControlUI& MacroEditor() { return macroPage_; }
     // The four gun scripts of the model folder as one image; refused when
     // the image is too large for its own size field.
     int WriteShootData(std::function<void(int)> done = {}) override;
@@ -162,6 +164,7 @@ private:
     CShootControlUI shootPage_;
     CKeySetControlUI keySetPage_;
     UiControl* keyFunctionSwitch_ = nullptr;
+    CMacroControlUI macroPage_;
 };
 
 }  // namespace omni

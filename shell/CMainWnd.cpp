@@ -7,6 +7,7 @@
 
 #include "devices/DeviceMessages.h"
 #include "devices/ProductDescriptor.h"
+#include "devices/capabilities/MacroDownload.h"
 #include "devices/effects/KeyboardMode.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/DebugOutput.h"
@@ -86,6 +87,13 @@ void CMainWnd::OnCapturedMouse(int mode, uintptr_t mouseMessage, const MouseHook
 }
 
 void CMainWnd::StopMacroRecordingHook() {
+    // A recording stops through its page, which saves it; the capture ends too.
+    for (const auto* devices : {&devices_->Keyboards(), &devices_->Mice()}) {
+        for (CQelvanorUSBDevice* device : *devices) {
+            auto* macros = device ? device->Capability<MacroDownload>() : nullptr;
+            if (IMacroPage* page = macros ? macros->MacroPage() : nullptr) page->StopRecording();
+        }
+    }
     if (services_.device.capture) services_.device.capture->Uninstall();
 }
 

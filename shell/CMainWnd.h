@@ -105,6 +105,7 @@ public:
     // DeviceManagerHost.
     void BringToFront() override;
     void CloseChildWindows() override;
+    // A recording in progress on any macro page stops (and is saved).
     void StopMacroRecordingHook() override;
     // Shows, above the panels, every product that was found but cannot be opened.
     void ShowOpenFailure(int option, HidOpenError error) override;

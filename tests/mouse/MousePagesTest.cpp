@@ -158,10 +158,10 @@ TEST_F(MouseFixture, TheProfileTabsShowTheMousesPages) {
         bool receiver;
         int keyPage;
         int functionPage;
-        bool picture;  // the settings and shooting pages take its room
+        bool picture;  // the macros, settings and shooting pages take its room
     };
     const Case cases[] = {
-        {{1}, false, 0, 0, true},     {{2}, false, 1, 0, true},     {{2, 3}, false, 0, 1, true},
+        {{1}, false, 0, 0, true},     {{2}, false, 1, 0, true},     {{2, 3}, false, 0, 1, false},
         {{2, 5}, false, 0, 2, false}, {{2, 4}, false, 0, 3, false}, {{4, 1}, false, 0, 0, true},
         {{2, 4}, true, 2, 0, true},
     };

@@ -12,6 +12,7 @@
 #include "devices/DeviceMessages.h"
 #include "lighting/CLightControlUI.h"
 #include "platform/ManualMessageLoop.h"
+#include "platform/InputCapture.h"
 #include "platform/MsgBox.h"
 #include "profiles/DataFolders.h"
 #include "profiles/JsonFile.h"
@@ -22,6 +23,7 @@
 #include "tests/lighting/FakeLightPage.h"
 #include "tests/support/FakeDeviceSkin.h"
 #include "tests/support/FakeKeySetPage.h"
+#include "tests/support/FakeMacroPage.h"
 #include "tests/support/TestSupport.h"
 
 namespace omni {
@@ -125,7 +127,9 @@ struct RecordingMacroPage : IMacroPage {
 class TestKeyboard : public CQelvanorKeyboardDevice {
 public:
     using CQelvanorKeyboardDevice::CQelvanorKeyboardDevice;
-    IMacroPage* MacroPage() override { return &macros; }
+    IMacroPage* MacroPage() override {
+        return realMacroPage ? CQelvanorKeyboardDevice::MacroPage() : &macros;
+    }
     bool IsSoleLeftClick(int key) const override { return key == 3; }
     int WriteMacros(const std::vector<int>& list, std::function<void(int)> reported) override {
         ++macroWrites;
@@ -135,6 +139,7 @@ public:
     }
 
     RecordingMacroPage macros;
+    bool realMacroPage = false;
     std::optional<int> macroResult;
     int macroWrites = 0;
 };
@@ -157,6 +162,7 @@ struct PanelBuilder : UiBuilder {
             }
             test::AddFakeLightPage(*panel);
             test::AddFakeKeySetPage(*panel);
+            test::AddFakeMacroPage(*panel);
             FakeControl* settings = panel->AddChild("keyboard_setting_page", "Container");
             settings->AddChild("repeat_input_richedit", "RichEdit")->SetText("typed");
             settings->AddChild("winlockflag_option", "Option");
@@ -182,6 +188,7 @@ struct RoutingFixture : ::testing::Test {
     std::function<std::string(const std::string&)> texts;
     FunctionTranslator translator{[this](const std::string& key) { return texts ? texts(key) : key; }};
     ScriptedBoxes boxes;
+    InputCapture* captureOverride = nullptr;  // a fixture's own capture
     std::unique_ptr<CMainWnd> logic;
 
     void SetUp() override {
@@ -194,7 +201,7 @@ struct RoutingFixture : ::testing::Test {
         services.device.folders = &folders;
         services.device.msgBox = &boxes;
         services.device.translator = &translator;
-        services.device.capture = &capture;
+        services.device.capture = captureOverride ? captureOverride : &capture;
         services.registry = &registry;
         services.builder = &builder;
         services.factory = [](int row,
@@ -644,6 +651,72 @@ TEST_F(RoutingFixture, AColourSliderLetGoSendsTheColourToTheKeyboard) {
     EXPECT_EQ(InPanel(keyboard, "R_light_label")->GetText(), "R 200");
     EXPECT_EQ(keyboard.LightParameters().Red, 200);
     EXPECT_EQ(sim.Keyboard().Settings().red, 200);
+}
+
+// Recording through the main window: the capture's reports arrive as hook
+// messages and land in the current keyboard's macro page.
+class ModeCapture : public InputCapture {
+public:
+    int Install(int mode, bool, bool) override { return mode_ = mode, 1; }
+    int Uninstall() override {
+        const int was = mode_ != 0;
+        mode_ = 0;
+        return was;
+    }
+    int Mode() const override { return mode_; }
+    Reach Scope() const override { return Reach::Desktop; }
+
+private:
+    int mode_ = 0;
+};
+
+struct MacroRecordingFixture : RoutingFixture {
+    ModeCapture fake;
+    void SetUp() override {
+        captureOverride = &fake;
+        RoutingFixture::SetUp();
+    }
+};
+
+TEST_F(MacroRecordingFixture, HookMessagesRecordIntoTheCurrentKeyboardsMacro) {
+    TestKeyboard& keyboard = ConnectKeyboard();
+    keyboard.realMacroPage = true;
+    CMacroControlUI& page = keyboard.MacroEditor();
+    boxes.answer = 1;
+    Send("click", "macro_btn_name_add", InPanel(keyboard, "macro_btn_name_add"));
+    ASSERT_EQ(page.GetMacroNames(), (std::vector<std::string>{"macro_1"}));
+
+    Send("click", "macro_btn_starredio", InPanel(keyboard, "macro_btn_starredio"));
+    EXPECT_EQ(fake.Mode(), 4);
+    EXPECT_TRUE(InPanel(keyboard, "macro_btn_stopredio")->IsVisible());
+    KeyHookRecord a, b;
+    a.scanCode = 0x1E;
+    b.scanCode = 0x30;
+    MouseHookRecord forward;
+    forward.mouseData = 2u << 16;
+    const uint32_t keyHook = *registry.Find("WM_HOOK_KEY_KBMACRO_MSG");
+    logic->HandleMessage(keyHook, kKeyMessageDown, reinterpret_cast<intptr_t>(&a));
+    clock.Advance(120);
+    logic->HandleMessage(keyHook, kKeyMessageDown, reinterpret_cast<intptr_t>(&b));
+    logic->HandleMessage(*registry.Find("WM_HOOK_KEY_MSMACRO_MSG"), kMouseSideDown,
+                         reinterpret_cast<intptr_t>(&forward));
+
+    const int writes = keyboard.macroWrites;
+    Send("click", "macro_btn_stopredio", InPanel(keyboard, "macro_btn_stopredio"));
+    EXPECT_EQ(fake.Mode(), 0);
+    EXPECT_GT(keyboard.macroWrites, writes) << "the device loads the changed macro";
+    const Json::Value saved = page.Store().ReadEvents(0);
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[0]["Delay"].asString(), "120");
+    EXPECT_EQ(saved[1]["Delay"].asString(), "0");
+    EXPECT_EQ(saved[2]["Button"].asInt(), 16);
+    EXPECT_EQ(saved[2]["Type"].asInt(), 1);
+
+    // A device tab that goes away stops a recording that runs.
+    Send("click", "macro_btn_starredio", InPanel(keyboard, "macro_btn_starredio"));
+    logic->StopMacroRecordingHook();
+    EXPECT_EQ(fake.Mode(), 0);
+    EXPECT_FALSE(page.IsRecording());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "devices/CMagicControlUI.h"
 #include "devices/CVoice6533ControlUI.h"
 #include "devices/CShootControlUI.h"
+#include "devices/CMacroControlUI.h"
 #include "devices/KeyboardSettingsPage.h"
 #include "devices/MouseDpiPage.h"
 #include "devices/MousePointerPage.h"
@@ -270,6 +271,9 @@ TEST_F(PanelTest, EveryPageFindsTheControlsItNamesInItsLayout) {
         {"XML\\DeviceXml\\hs6533device.xml", "MagicControlItem", CMagicControlUI::kControlNames},
         {"XML\\DeviceXml\\hs6533device.xml", "Virtual71ControlItem", SurroundPage::kControlNames},
         {"XML\\DeviceXml\\mousedevice.xml", "ShootControlItem", CShootControlUI::kControlNames},
+        {"XML\\DeviceXml\\keyboarddevice.xml", "MacroControlItem",
+         CMacroControlUI::kControlNames},
+        {"XML\\DeviceXml\\mousedevice.xml", "MacroControlItem", CMacroControlUI::kControlNames},
     };
     for (const PageCase& c : pages) {
         std::unique_ptr<QWidget> built(CDialogBuilder::Create(c.layout, &tags_));
