@@ -340,6 +340,14 @@ TEST_F(AppWorld, TheMousesTabsShowItsPagesAndADpiStageReachesTheMouse) {
     }
 
     Widget<QAbstractButton>("system_Op_tab", panel)->click();
+    // The active stage shows selected, and the polling choice does not take
+    // that selection away (radio buttons of one page are exclusive by parent).
+    const int active = mouse->MouseData().GetActiveDpiStage();
+    for (int n = 0; n < 5; ++n) {
+        auto* select = Widget<QAbstractButton>(("DPI_select_check_" + std::to_string(n)).c_str(), panel);
+        ASSERT_NE(select, nullptr);
+        EXPECT_EQ(select->isChecked(), n == active) << "stage " << n;
+    }
     auto* slider = Widget<QSlider>("DPI_slider_1", panel);
     ASSERT_NE(slider, nullptr);
     const int index = slider->value() == 30 ? 31 : 30;
