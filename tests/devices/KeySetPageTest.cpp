@@ -122,8 +122,9 @@ TEST_P(KeySetPageFixture, EveryRowOfEveryTableIsStoredAndShownAgain) {
             device->SelectKey(2);
             const bool isDefault = Values(stored) == Values(factory);
             EXPECT_EQ(C("keyset_function_combo")->GetCurSel(), isDefault ? 0 : category);
-            if (!isDefault)
+            if (!isDefault) {
                 EXPECT_EQ(C(combos[category])->GetCurSel(), static_cast<int>(r)) << rows[r].name;
+            }
         }
     }
     EXPECT_EQ(ItemShown(10), Kind() == 2) << "guns are the mouse's";
