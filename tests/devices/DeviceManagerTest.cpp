@@ -312,6 +312,10 @@ TEST(DeviceManager, TheFramePumpRestsWhileTheLightsStandStillAndWakesOnAChange) 
     CDeviceOptionUI* tab = world.TabOf(pad);
     EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 5);
     world.Advance(200);  // nothing changes: it rests
+    // The light thread, starting in its own time (slowly under a sanitizer),
+    // may wake the pump once more for the colours the connection set.
+    for (int i = 0; i < 50 && world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump) != 1000; ++i)
+        world.Advance(200);
     EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 1000);
     const uint64_t frames = world.sim.MousePad().FrameCount();
     pad->SetLedColour(3, {9, 9, 9, 255});

@@ -140,8 +140,8 @@ protected:
         return CQelvanorKeyboardDevice::LightPass(count, msSinceTick);
     }
     int LightCatchUp(uint32_t& count) override {
-        ++batches;
         steps += Lighting().PassDue(count);
+        ++batches;  // after its steps: a test that sees the batch sees them too
         return 60000;  // only a wake brings the next batch
     }
 };
