@@ -154,13 +154,13 @@ void Latency(test::PulseServer& server, int clicks) {
         std::printf("capture did not start\n");
         return;
     }
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, kChannels};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, kChannels};
     const uint32_t tenMs = kRate / 100 * kChannels * 2;
     pa_buffer_attr attr{static_cast<uint32_t>(-1), tenMs, static_cast<uint32_t>(-1),
                         static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)};
     int error = 0;
     pa_simple* player = pa_simple_new(server.Address().c_str(), "music_capture_bench",
-                                      PA_STREAM_PLAYBACK, "bench", "clicks", &spec, nullptr,
+                                      PA_STREAM_PLAYBACK, "bench", "clicks", &sampleFormat, nullptr,
                                       &attr, &error);
     if (!player) {
         std::printf("cannot play: %s\n", pa_strerror(error));

@@ -227,13 +227,13 @@ int main(int argc, char** argv) {
 
     // 2. Latency: a 30 ms click into a sink kept busy with silence, after the
     // bars went dark again.
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, kChannels};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, kChannels};
     const uint32_t tenMs = kRate / 100 * kChannels * 2;
     pa_buffer_attr attr{static_cast<uint32_t>(-1), tenMs, static_cast<uint32_t>(-1),
                         static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)};
     int error = 0;
     pa_simple* out = pa_simple_new(server.Address().c_str(), "music_lighting_bench",
-                                   PA_STREAM_PLAYBACK, "bench", "clicks", &spec, nullptr, &attr,
+                                   PA_STREAM_PLAYBACK, "bench", "clicks", &sampleFormat, nullptr, &attr,
                                    &error);
     if (!out) {
         std::printf("cannot play: %s\n", pa_strerror(error));

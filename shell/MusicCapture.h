@@ -9,7 +9,7 @@
 #include "audio/BandPipeline.h"
 #include "audio/CAudioManager.h"
 #include "audio/RecordLock.h"
-#include "shell/KeyboardSpectrumSink.h"
+#include "shell/KeyboardBandsSink.h"
 
 namespace omni {
 
@@ -50,7 +50,7 @@ private:
     CAudioManager manager_;
     std::unique_ptr<RecordLock> lock_;
     BandPipeline bands_;
-    KeyboardSpectrumSink sink_;
+    KeyboardBandsSink sink_;
     std::atomic<CQelvanorUSBDevice*> keyboard_{nullptr};
     std::atomic<CaptureResult> state_{CaptureResult::Ok};
     std::function<void(CaptureResult)> listener_;

@@ -155,15 +155,15 @@ void PulsePlaybackCapture::SourceInfo(pa_context*, const pa_source_info* info, i
 
 void PulsePlaybackCapture::Record(const pa_source_info& source) {
     // The device's own rate and channels, as 16-bit integers.
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, source.sample_spec.rate,
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, source.sample_spec.rate,
                               source.sample_spec.channels};
-    stream_ = pa_stream_new(context_, kStreamName, &spec, &source.channel_map);
+    stream_ = pa_stream_new(context_, kStreamName, &sampleFormat, &source.channel_map);
     if (!stream_) {
         if (phase_ == Phase::Starting) Settle(CaptureResult::StreamRefused);
         return;
     }
-    format_ = CaptureFormat{source.name, spec.channels, static_cast<int>(spec.rate)};
-    packetBytes_ = static_cast<size_t>(spec.rate) * kDevicePeriodMs / 1000 *
+    format_ = CaptureFormat{source.name, sampleFormat.channels, static_cast<int>(sampleFormat.rate)};
+    packetBytes_ = static_cast<size_t>(sampleFormat.rate) * kDevicePeriodMs / 1000 *
                    static_cast<size_t>(format_.BlockAlign());
     packet_.clear();
     packet_.reserve(packetBytes_);

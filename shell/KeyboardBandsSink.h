@@ -13,7 +13,7 @@ namespace omni {
 // Contract: Set() may be called from any thread; a Take... call that starts
 // afterwards reaches the new keyboard (or nobody). The keyboard given must
 // outlive every Take... call that may still reach it.
-class KeyboardSpectrumSink final : public AudioSpectrumSink {
+class KeyboardBandsSink final : public AudioSpectrumSink {
 public:
     void Set(AudioBands* keyboard) { keyboard_.store(keyboard); }
     AudioBands* Get() const { return keyboard_.load(); }
