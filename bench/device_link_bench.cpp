@@ -4,8 +4,6 @@
 // the discovery thread takes while nothing is attached.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "device_link/CommandPort.h"
 #include "device_link/DiscoveryThread.h"
 #include "platform/DebugOutput.h"
@@ -181,12 +180,7 @@ void BM_DiscoveryBindingPass(benchmark::State& state) {
 }
 BENCHMARK(BM_DiscoveryBindingPass)->Unit(benchmark::kMicrosecond);
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
+using bench::CpuSeconds;
 
 // The real discovery thread with nothing supported attached, over a few
 // seconds, in percent of one core. The process does nothing else meanwhile,

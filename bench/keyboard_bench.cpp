@@ -5,8 +5,6 @@
 // Prints, per mode, the process's CPU in percent of one core and what the
 // pump did per second (key pictures repainted, frames streamed).
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchClock.h"
+#include "bench/BenchPicture.h"
 #include "devices/CQelvanorKeyboardDevice.h"
 #include "platform/DebugOutput.h"
 #include "platform/ManualMessageLoop.h"
@@ -24,59 +24,9 @@ namespace omni {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-// A key of the picture that only counts how often it is repainted.
-class CountingKey final : public UiControl {
-public:
-    explicit CountingKey(int position)
-        : name_("key_" + std::to_string(position)), led_("light_" + std::to_string(position)) {}
-    std::string GetName() const override { return name_; }
-    std::string GetClass() const override { return "DeviceKeyButton"; }
-    std::string GetUserData() const override { return led_; }
-    UiControl* FindSubControl(std::string_view) override { return nullptr; }
-    bool IsVisible() const override { return true; }
-    void Invalidate() override { ++repaints; }
-
-    uint64_t repaints = 0;
-
-private:
-    std::string name_, led_;
-};
-
-// The picture: a select panel of 126 keys inside the panel.
-class Picture final : public UiControl {
-public:
-    Picture(std::string name, std::string cls) : name_(std::move(name)), class_(std::move(cls)) {}
-    std::string GetName() const override { return name_; }
-    std::string GetClass() const override { return class_; }
-    int GetCount() const override { return static_cast<int>(children_.size()); }
-    UiControl* GetItemAt(int i) const override {
-        return i >= 0 && i < GetCount() ? children_[static_cast<size_t>(i)].get() : nullptr;
-    }
-    UiControl* FindSubControl(std::string_view name) override {
-        for (const auto& child : children_) {
-            if (child->GetName() == name) return child.get();
-            if (UiControl* found = child->FindSubControl(name)) return found;
-        }
-        return nullptr;
-    }
-    template <typename T, typename... Args>
-    T* Add(Args&&... args) {
-        children_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
-        return static_cast<T*>(children_.back().get());
-    }
-
-private:
-    std::string name_, class_;
-    std::vector<std::unique_ptr<UiControl>> children_;
-};
+using bench::CountingKey;
+using bench::CpuSeconds;
+using bench::Picture;
 
 struct Figures {
     double cpuPercent = 0;

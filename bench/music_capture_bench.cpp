@@ -8,10 +8,6 @@
 //     handed to the keyboard, including the wait for every third frame).
 // Usage: music_capture_bench [seconds of music, default 10] [clicks, default 30]
 
-#include <sys/resource.h>
-
-#include <pulse/simple.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -26,6 +22,8 @@
 #include "audio/CAudioManager.h"
 #include "audio/SpectrumAnalyser.h"
 #include "audio/linux/PulsePlaybackCapture.h"
+#include "bench/BenchClock.h"
+#include "bench/BenchSound.h"
 #include "platform/DebugOutput.h"
 #include "tests/support/PulseServer.h"
 
@@ -33,40 +31,13 @@ namespace omni {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRate = 48000;
-constexpr int kChannels = 2;
+using bench::ClickPlayer;
+using bench::CpuSeconds;
+using bench::kChannels;
+using bench::kRate;
+using bench::Ms;
+using bench::Music;
 constexpr int32_t kSeen = 1000;  // a level (or band change) that counts as the click
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// Something like music: a bass line, chords and hi-hat noise, on a beat.
-std::vector<int16_t> Music(int seconds) {
-    std::mt19937 random(1);
-    std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    std::vector<int16_t> samples;
-    const size_t frames = static_cast<size_t>(kRate) * seconds;
-    samples.reserve(frames * kChannels);
-    for (size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double beat = std::fmod(t, 0.5);
-        const double bass = 6000 * std::exp(-beat * 8) * std::sin(2 * M_PI * 55 * t);
-        const double chord = 1500 * (std::sin(2 * M_PI * 440 * t) + std::sin(2 * M_PI * 554 * t) +
-                                     std::sin(2 * M_PI * 659 * t));
-        const double hat = std::fmod(t, 0.25) < 0.03 ? 3000 * noise(random) : 0.0;
-        const auto v = static_cast<int16_t>(std::clamp(bass + chord + hat, -32768.0, 32767.0));
-        for (int c = 0; c < kChannels; ++c) samples.push_back(v);
-    }
-    return samples;
-}
 
 // Notes when a frame holding the click was analysed, and when a band frame
 // showing it reached the keyboard.
@@ -154,30 +125,18 @@ void Latency(test::PulseServer& server, int clicks) {
         std::printf("capture did not start\n");
         return;
     }
-    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, kChannels};
-    const uint32_t tenMs = kRate / 100 * kChannels * 2;
-    pa_buffer_attr attr{static_cast<uint32_t>(-1), tenMs, static_cast<uint32_t>(-1),
-                        static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)};
-    int error = 0;
-    pa_simple* player = pa_simple_new(server.Address().c_str(), "music_capture_bench",
-                                      PA_STREAM_PLAYBACK, "bench", "clicks", &sampleFormat, nullptr,
-                                      &attr, &error);
-    if (!player) {
-        std::printf("cannot play: %s\n", pa_strerror(error));
+    ClickPlayer player(server.Address(), "music_capture_bench", "bench");
+    if (!player.IsOpen()) {
+        std::printf("cannot play: %s\n", player.Error());
         return;
     }
-    // Silence keeps the sink at the player's latency; a click is 30 ms of a
-    // loud tone (a shorter one can fall between the frames that are sent).
-    const std::vector<int16_t> silence(tenMs / 2, 0);
-    const std::vector<int16_t> click = test::SineWave(1875.0, 20000, kRate, kChannels, 30);
-    for (int i = 0; i < 250; ++i) pa_simple_write(player, silence.data(), tenMs, &error);
 
     std::vector<double> whole, server_part, ours;
     for (int n = 0; n < clicks; ++n) {
         watch.Arm();
         const auto written = Clock::now();
-        pa_simple_write(player, click.data(), click.size() * 2, &error);
-        for (int i = 0; i < 30; ++i) pa_simple_write(player, silence.data(), tenMs, &error);
+        player.Click();
+        player.Silence(30);
         const auto analysed = watch.Analysed();
         const auto shown = watch.Shown();
         if (analysed == Clock::time_point{} || shown == Clock::time_point{}) continue;
@@ -185,7 +144,6 @@ void Latency(test::PulseServer& server, int clicks) {
         server_part.push_back(Ms(analysed - written));
         ours.push_back(Ms(shown - analysed));
     }
-    pa_simple_free(player);
     if (whole.empty()) {
         std::printf("no click was seen\n");
         return;

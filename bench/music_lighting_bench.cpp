@@ -7,10 +7,6 @@
 //  2. the latency from a click written to a playback stream of the sink to
 //     the first frame streamed to the keyboard that shows it (goal: 60 ms).
 // Usage: music_lighting_bench [seconds per CPU window, default 10] [clicks, default 20]
-#include <sys/resource.h>
-
-#include <pulse/simple.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,6 +20,9 @@
 
 #include "audio/linux/FileRecordLock.h"
 #include "audio/linux/PulsePlaybackCapture.h"
+#include "bench/BenchClock.h"
+#include "bench/BenchPicture.h"
+#include "bench/BenchSound.h"
 #include "devices/CQelvanorKeyboardDevice.h"
 #include "devices/effects/KeyboardMode.h"
 #include "platform/DebugOutput.h"
@@ -36,64 +35,12 @@ namespace omni {
 namespace {
 
 using Wall = std::chrono::steady_clock;
-constexpr int kRate = 48000;
-constexpr int kChannels = 2;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-double Ms(Wall::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// A key of the picture that only counts how often it is repainted.
-class CountingKey final : public UiControl {
-public:
-    explicit CountingKey(int position)
-        : name_("key_" + std::to_string(position)), led_("light_" + std::to_string(position)) {}
-    std::string GetName() const override { return name_; }
-    std::string GetClass() const override { return "DeviceKeyButton"; }
-    std::string GetUserData() const override { return led_; }
-    UiControl* FindSubControl(std::string_view) override { return nullptr; }
-    bool IsVisible() const override { return true; }
-    void Invalidate() override { ++repaints; }
-
-    uint64_t repaints = 0;
-
-private:
-    std::string name_, led_;
-};
-
-// The picture: a select panel of 126 keys inside the panel.
-class Picture final : public UiControl {
-public:
-    Picture(std::string name, std::string cls) : name_(std::move(name)), class_(std::move(cls)) {}
-    std::string GetName() const override { return name_; }
-    std::string GetClass() const override { return class_; }
-    int GetCount() const override { return static_cast<int>(children_.size()); }
-    UiControl* GetItemAt(int i) const override {
-        return i >= 0 && i < GetCount() ? children_[static_cast<size_t>(i)].get() : nullptr;
-    }
-    UiControl* FindSubControl(std::string_view name) override {
-        for (const auto& child : children_) {
-            if (child->GetName() == name) return child.get();
-            if (UiControl* found = child->FindSubControl(name)) return found;
-        }
-        return nullptr;
-    }
-    template <typename T, typename... Args>
-    T* Add(Args&&... args) {
-        children_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
-        return static_cast<T*>(children_.back().get());
-    }
-
-private:
-    std::string name_, class_;
-    std::vector<std::unique_ptr<UiControl>> children_;
-};
+using bench::ClickPlayer;
+using bench::CountingKey;
+using bench::CpuSeconds;
+using bench::Ms;
+using bench::Music;
+using bench::Picture;
 
 // The simulated keyboard on its cable in mode 29 (one bar per column, red on
 // black), with its light thread running.
@@ -167,21 +114,6 @@ struct MusicKeyboard {
     std::atomic<Wall::time_point> litAt{};
 };
 
-std::vector<int16_t> Music(int seconds) {
-    std::vector<int16_t> samples;
-    const size_t frames = static_cast<size_t>(kRate) * seconds;
-    samples.reserve(frames * kChannels);
-    for (size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double beat = std::fmod(t, 0.5);
-        const double v = 6000 * std::exp(-beat * 8) * std::sin(2 * M_PI * 55 * t) +
-                         1500 * (std::sin(2 * M_PI * 440 * t) + std::sin(2 * M_PI * 659 * t));
-        for (int c = 0; c < kChannels; ++c)
-            samples.push_back(static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)));
-    }
-    return samples;
-}
-
 double CpuPercent(int seconds) {
     const double cpu = CpuSeconds();
     const auto wall = Wall::now();
@@ -227,37 +159,23 @@ int main(int argc, char** argv) {
 
     // 2. Latency: a 30 ms click into a sink kept busy with silence, after the
     // bars went dark again.
-    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, kChannels};
-    const uint32_t tenMs = kRate / 100 * kChannels * 2;
-    pa_buffer_attr attr{static_cast<uint32_t>(-1), tenMs, static_cast<uint32_t>(-1),
-                        static_cast<uint32_t>(-1), static_cast<uint32_t>(-1)};
-    int error = 0;
-    pa_simple* out = pa_simple_new(server.Address().c_str(), "music_lighting_bench",
-                                   PA_STREAM_PLAYBACK, "bench", "clicks", &sampleFormat, nullptr, &attr,
-                                   &error);
-    if (!out) {
-        std::printf("cannot play: %s\n", pa_strerror(error));
+    ClickPlayer out(server.Address(), "music_lighting_bench", "bench");
+    if (!out.IsOpen()) {
+        std::printf("cannot play: %s\n", out.Error());
         return 1;
     }
-    const std::vector<int16_t> silence(tenMs / 2, 0);
-    const std::vector<int16_t> click = test::SineWave(1875.0, 20000, kRate, kChannels, 30);
-    for (int i = 0; i < 250; ++i)
-        pa_simple_write(out, silence.data(), tenMs, &error);
     std::vector<double> latency;
     for (int n = 0; n < clicks; ++n) {
         // Dark again: the last click's bars have decayed.
-        for (int i = 0; i < 300 && !kb.dark; ++i)
-            pa_simple_write(out, silence.data(), tenMs, &error);
+        for (int i = 0; i < 300 && !kb.dark; ++i) out.Silence(1);
         kb.litAt = Wall::time_point{};
         kb.armed = true;
         const auto written = Wall::now();
-        pa_simple_write(out, click.data(), click.size() * 2, &error);
-        for (int i = 0; i < 30; ++i)
-            pa_simple_write(out, silence.data(), tenMs, &error);
+        out.Click();
+        out.Silence(30);
         const auto lit = kb.litAt.load();
         if (lit != Wall::time_point{}) latency.push_back(Ms(lit - written));
     }
-    pa_simple_free(out);
     music.reset();
     kb.StopPump();
     if (latency.empty()) {
