@@ -7,8 +7,6 @@
 namespace omni {
 namespace {
 
-constexpr int kFramePumpCableMs = 5;
-constexpr int kFramePumpReceiverMs = 50;
 constexpr int kConnectRetryMs = 3000;
 constexpr int kPowerPeriodMs = 5000;
 constexpr int kReceiverWatchPeriodMs = 3000;
@@ -169,8 +167,8 @@ void CDeviceOptionUI::StartFramePump() {
     if (!device_) return;
     idlePumps_ = 0;
     device_->SetFramePumpResume([this] { StartFramePump(); });
-    const int period = device_->Port().OnReceiver() ? kFramePumpReceiverMs : kFramePumpCableMs;
-    loop_.SetTimer(this, kFramePump, period, [this] { OnFramePump(); });
+    pumpPeriod_ = device_->FramePumpPeriodMs();
+    loop_.SetTimer(this, kFramePump, pumpPeriod_, [this] { OnFramePump(); });
 }
 
 void CDeviceOptionUI::OnFramePump() {
@@ -188,6 +186,8 @@ void CDeviceOptionUI::OnFramePump() {
     const uint64_t generation = device_->LedColours().Generation();
     if (generation != pumpedGeneration_) {
         pumpedGeneration_ = generation;
+        // A mode that starts or stops streaming changes the cadence.
+        if (device_->FramePumpPeriodMs() != pumpPeriod_) StartFramePump();
         idlePumps_ = 0;
         return;
     }

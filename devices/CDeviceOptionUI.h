@@ -98,6 +98,7 @@ private:
     int failedLinks_ = 0;
     uint64_t pumpedGeneration_ = 0;
     int idlePumps_ = 0;
+    int pumpPeriod_ = 0;
 };
 
 }  // namespace omni

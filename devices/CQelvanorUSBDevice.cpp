@@ -287,8 +287,14 @@ void CQelvanorUSBDevice::ClearReaction() {
 // ---------------------------------------------------------------------------
 // Frames
 
+int CQelvanorUSBDevice::FramePumpPeriodMs() const {
+    constexpr int kStreamMs = 5;
+    constexpr int kReceiverMs = 50;
+    if (commandPort_.OnReceiver()) return kReceiverMs;
+    return StreamsLighting() ? kStreamMs : kPictureIntervalMs;
+}
+
 bool CQelvanorUSBDevice::PictureDue(uint64_t generation, int look) {
-    constexpr uint64_t kPictureIntervalMs = 33;
     if (generation == paintedGeneration_ && look == paintedLook_) return false;
     // Only the panel of the selected tab in an active, shown window is looked at.
     if (optionTab_ && !optionTab_->IsSelected()) return false;
@@ -302,9 +308,11 @@ bool CQelvanorUSBDevice::PictureDue(uint64_t generation, int look) {
         }
     }
     if (!shown || !shown->IsVisible()) return false;
+    // Pictures fall due on a grid of the interval, so a pump that runs at the
+    // picture's rate and fires a little late does not lose every other frame.
     const uint64_t now = context_.clock->NowMs();
-    if (lastPictureMs_ != 0 && now - lastPictureMs_ < kPictureIntervalMs) return false;
-    lastPictureMs_ = now;
+    if (now < nextPictureMs_) return false;
+    nextPictureMs_ = std::max(nextPictureMs_ + kPictureIntervalMs, now + kPictureIntervalMs / 2);
     paintedGeneration_ = generation;
     paintedLook_ = look;
     return true;

@@ -190,6 +190,10 @@ public:
     // Whether anyone can see the picture: its tab selected in a shown window.
     bool PictureSeen() const { return tabSelected_ && windowActive_ && !windowHidden_; }
     bool HasPowerIndicator() const { return product_.hasPowerIndicator; }
+    // How often the frame pump is due: at the stream's cadence while frames
+    // go to the device, else at the picture's rate (slower on a receiver).
+    int FramePumpPeriodMs() const;
+    static constexpr int kPictureIntervalMs = 33;  // the picture's 30 frames a second
     int PowerStatusHold() const { return powerStatusHold_; }
     // Changes the hold only while the product has a power indicator.
     void SetPowerStatusHold(int hold);
@@ -254,7 +258,7 @@ protected:
     // since the last batch, so the picture stays in step with the device.
     // Returns how long the thread may wait before the next batch.
     virtual int LightCatchUp(uint32_t& count);
-    static constexpr int kMirrorBatchMs = 33;  // the picture's 30 frames a second
+    static constexpr int kMirrorBatchMs = kPictureIntervalMs;
     // Asks the user-interface thread to run OnResync after ResyncDelayMs().
     void RequestResync();
     // Runs a task on the loop thread unless this object is gone by then.
@@ -305,7 +309,7 @@ protected:
     std::atomic<bool> resyncPending_{false};
     uint64_t streamPausedUntil_ = 0;
     std::vector<uint32_t> shownLights_;  // level << 24 | rgb shown by each LED button
-    uint64_t lastPictureMs_ = 0;
+    uint64_t nextPictureMs_ = 0;
     uint64_t paintedGeneration_ = ~uint64_t{0};
     int paintedLook_ = 0;
     uint64_t streamedGeneration_ = ~uint64_t{0};

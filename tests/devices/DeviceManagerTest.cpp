@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "devices/CDeviceOptionUI.h"
+#include "devices/CQelvanorKeyboardDevice.h"
 #include "devices/DeviceMessages.h"
 #include "profiles/JsonFile.h"
 #include "sim/SimKeyboard.h"
@@ -50,6 +51,8 @@ TEST(DeviceManager, AReceiverMouseAloneConnectsOnItsReceiverAndShowsWhenTheLinkI
     EXPECT_TRUE(world.Visible(mouse));
     EXPECT_EQ(world.manager->CurrentDevice(), mouse);
     EXPECT_FALSE(world.root.Child("No_device_Link")->IsVisible());
+    EXPECT_EQ(world.loop.TimerPeriod(world.TabOf(mouse), CDeviceOptionUI::kFramePump), 50)
+        << "nothing is streamed through the receiver";
 }
 
 TEST(DeviceManager, PluggingTheCableMovesTheSameMouseToItAndUnpluggingMovesItBack) {
@@ -322,6 +325,36 @@ TEST(DeviceManager, TheFramePumpRestsWhileTheLightsStandStillAndWakesOnAChange) 
     EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 5);
     world.Advance(5);
     EXPECT_EQ(world.sim.MousePad().FrameCount(), frames + 1) << "the change goes out at once";
+}
+
+TEST(DeviceManager, TheFramePumpRunsAtTheStreamsCadenceOnlyWhileFramesGoToTheDevice) {
+    struct Case {
+        SimTransport transport;
+        uint8_t mode;
+        int period;
+        const char* why;
+    };
+    const Case cases[] = {
+        {SimTransport::Cable, 0, CQelvanorUSBDevice::kPictureIntervalMs,
+         "the keyboard runs its wave itself: the pump only paints the picture"},
+        {SimTransport::Cable, 30, 5, "host colours are streamed"},
+    };
+    for (const Case& c : cases) {
+        DeviceWorld world;
+        world.sim.Keyboard().Plug(c.transport);
+        world.Scan();
+        world.Advance(600);
+        auto* keyboard = static_cast<CQelvanorKeyboardDevice*>(world.Keyboard());
+        ASSERT_NE(keyboard, nullptr);
+        CDeviceOptionUI* tab = world.TabOf(keyboard);
+        ASSERT_TRUE(world.loop.HasTimer(tab, CDeviceOptionUI::kFramePump)) << c.why;
+        LightInfo info = keyboard->LightParameters();
+        info.SelectItem = c.mode;
+        keyboard->SetLightParameters(info);
+        keyboard->SetLedColour(3, {9, 9, 9, 255});  // a change: the pump looks again
+        world.Advance(60);
+        EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), c.period) << c.why;
+    }
 }
 
 TEST(DeviceManager, AWakeUpPostedForThePumpIsDroppedWhenTheDevicesAreGone) {

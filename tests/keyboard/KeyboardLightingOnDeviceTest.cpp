@@ -247,6 +247,32 @@ TEST_F(KeyboardFixture, TheFramePumpPaintsOnlyKeysWhoseLightChanged) {
     EXPECT_EQ(Key(64)->lightColour_, 0u);
 }
 
+TEST_F(KeyboardFixture, ThePictureKeepsItsRateWhetherThePumpRunsLateOrOften) {
+    Connect();
+    SetLighting(28);
+    uint32_t count = 5;
+    keyboard->LightPass(count, 0);
+    keyboard->SendLightFrame();
+    uint8_t red = 0;
+    auto paintsAfter = [&](int ms) {
+        clock.Advance(ms);
+        keyboard->SetLedColour(64, {++red, 0, 0, 255});
+        const int before = Key(64)->invalidateCount_;
+        keyboard->SendLightFrame();
+        return Key(64)->invalidateCount_ > before;
+    };
+    ASSERT_TRUE(paintsAfter(1000));
+    // A pump at the picture's rate that fired 4 ms late loses no frame:
+    // the next one, back on time, paints too.
+    EXPECT_TRUE(paintsAfter(37));
+    EXPECT_TRUE(paintsAfter(29));
+    // A pump every 5 ms paints no more often than every 33 ms.
+    int paints = 0;
+    for (int t = 0; t < 1000; t += 5) paints += paintsAfter(5) ? 1 : 0;
+    EXPECT_LE(paints, 31) << "one second holds 31 frames 33 ms apart";
+    EXPECT_GE(paints, 29);
+}
+
 TEST_F(KeyboardFixture, ThePictureWaitsWhileTheWindowIsHiddenOrInactive) {
     struct Case {
         const char* what;
