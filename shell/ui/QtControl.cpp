@@ -326,7 +326,11 @@ void QtControl::SetFocus() {
 }
 
 void QtControl::Invalidate() {
-    widget_->update();
+    if (auto* key = qobject_cast<CDeviceKeyButtonUI*>(widget_)) {
+        key->Invalidate();
+    } else {
+        widget_->update();
+    }
 }
 
 // Options.

@@ -83,6 +83,9 @@ protected:
     QColor Shown(const char* key) {
         return Picture()->grab().toImage().pixelColor(OnPicture(key).center());
     }
+    QColor ShownAt(const char* key, QPoint at) {
+        return Picture()->grab().toImage().pixelColor(OnPicture(key).topLeft() + at);
+    }
 
     std::unique_ptr<test::TestWindow> window_;
 };
@@ -218,6 +221,26 @@ TEST_F(DevicePictureTest, ALitKeyShowsItsColourAtItsLevel) {
     const QColor glow = Shown("key_2");
     EXPECT_GT(glow.blue(), 200);
     EXPECT_LT(glow.red() + glow.green(), 20);
+}
+
+TEST_F(DevicePictureTest, AKeyThatHidesOrChangesItsLookShowsSoAtOnce) {
+    const QColor background(Qt::black);
+    Find("key_1")->SetLight(0x00FF00, 255, true);
+    EXPECT_EQ(Shown("key_1"), QColor(0, 255, 0));
+    Find("key_1")->SetVisible(false);
+    EXPECT_EQ(Shown("key_1"), background) << "a hidden key leaves no light behind";
+    Find("key_1")->SetVisible(true);
+    EXPECT_EQ(Shown("key_1"), QColor(0, 255, 0));
+
+    // The assignment mark, drawn over the light, comes and goes with its key.
+    const QPoint mark(30 - 4 - 3, 4 + 3);
+    EXPECT_EQ(ShownAt("key_0", mark), background);
+    Find("key_0")->SetKeySetHidden(false);
+    const QColor marked = ShownAt("key_0", mark);
+    EXPECT_GT(marked.blue(), 200);
+    EXPECT_LT(marked.red(), 40);
+    Find("key_0")->SetKeySetHidden(true);
+    EXPECT_EQ(ShownAt("key_0", mark), background);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/ui/ControlNotifier.h"
 #include "shell/ui/ImageString.h"
 #include "shell/ui/SkinPaint.h"
+#include "shell/ui/controls/CSelectPanelUI.h"
 
 namespace omni {
 
@@ -25,6 +26,14 @@ void CDeviceKeyButtonUI::SetKeySetHidden(bool hidden) {
     if (keySetHidden_ == hidden) return;
     keySetHidden_ = hidden;
     update();
+}
+
+void CDeviceKeyButtonUI::Invalidate() {
+    if (picture_) {
+        picture_->MarkKey(geometry());
+    } else {
+        update();
+    }
 }
 
 void CDeviceKeyButtonUI::PaintKeySetMark(QPainter& p) {
@@ -45,6 +54,7 @@ bool CDeviceKeyButtonUI::event(QEvent* e) {
         case QEvent::FontChange:
         case QEvent::PaletteChange:
         case QEvent::ParentChange:
+            picture_ = CSelectPanelUI::PaintingPicture(this);
             ++generation_;
             break;
         default:
@@ -92,7 +102,7 @@ void CDeviceKeyButtonUI::RenderLightShape(qreal dpr) {
     lightShape_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
     lightShape_.setDevicePixelRatio(dpr);
     lightShape_.fill(Qt::transparent);
-    litLook_ = 0;  // put in the lights again
+    litValid_ = false;  // put in the lights again
     QPainter p(&lightShape_);
     if (DrawImageString(p, rect(), property("lightimage").toString())) return;
     // No picture of the key's shape: a rounded glow that fills the key.
@@ -112,6 +122,7 @@ void KeyLights::Fit(QSize size, qreal dpr) {
     painter_.reset();
     image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(dpr);
+    image_.fill(Qt::transparent);
     ++generation_;
 }
 
@@ -123,24 +134,30 @@ QPainter& KeyLights::Painter() {
 // The light's shape in its colour: the shape copied to the key's place, then
 // the colour (with the level as its alpha) kept only where the shape covers,
 // by composition.
-void CDeviceKeyButtonUI::PaintLight(QPainter& p, QPoint at, KeyLights& lights) {
-    const int level = qBound(0, lightLevel_, 255);
-    const uint32_t look = uint32_t(level) << 24 | lightColour_;
+bool CDeviceKeyButtonUI::TintLight(KeyLights& lights, QPoint at) {
+    RenderLayersIfStale();
+    const bool lit = lightOn_ && lightLevel_ > 0;
+    const int level = lit ? qBound(0, lightLevel_, 255) : 0;
+    const uint32_t look = lit ? uint32_t(level) << 24 | lightColour_ : 0;
+    if (litValid_ && look == litLook_ && lights.Generation() == litGeneration_ && at == litAt_)
+        return false;
+    litValid_ = true;
+    litLook_ = look;
+    litGeneration_ = lights.Generation();
+    litAt_ = at;
     const QRect place(at, size());
-    if (look != litLook_ || lights.Generation() != litGeneration_ || at != litAt_) {
-        litLook_ = look;
-        litGeneration_ = lights.Generation();
-        litAt_ = at;
-        QPainter& tint = lights.Painter();
-        tint.setCompositionMode(QPainter::CompositionMode_Source);
-        tint.drawImage(at, lightShape_);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        QColor colour = QColor::fromRgb(lightColour_);
-        colour.setAlpha(level);
-        tint.fillRect(place, colour);
+    QPainter& tint = lights.Painter();
+    tint.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!lit) {
+        tint.fillRect(place, Qt::transparent);
+        return true;
     }
-    const qreal dpr = lights.Image().devicePixelRatio();
-    p.drawImage(place, lights.Image(), QRectF(QPointF(at) * dpr, QSizeF(size()) * dpr));
+    tint.drawImage(at, lightShape_);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    QColor colour = QColor::fromRgb(lightColour_);
+    colour.setAlpha(level);
+    tint.fillRect(place, colour);
+    return true;
 }
 
 CDeviceKeyButtonUI::LayerState CDeviceKeyButtonUI::CurrentLayerState() const {
@@ -149,14 +166,32 @@ CDeviceKeyButtonUI::LayerState CDeviceKeyButtonUI::CurrentLayerState() const {
     return {size(), devicePixelRatioF(), flags, generation_, text()};
 }
 
-void CDeviceKeyButtonUI::PaintKey(QPainter& p, QPoint at, KeyLights& lights) {
+void CDeviceKeyButtonUI::RenderLayersIfStale() {
     LayerState state = CurrentLayerState();
-    if (!(state == layersFor_)) {
-        RenderLayers();
-        layersFor_ = std::move(state);
-    }
+    if (state == layersFor_) return;
+    RenderLayers();
+    layersFor_ = std::move(state);
+}
+
+const QImage& CDeviceKeyButtonUI::Under() {
+    RenderLayersIfStale();
+    return under_;
+}
+
+const QImage& CDeviceKeyButtonUI::Over() {
+    RenderLayersIfStale();
+    static const QImage none;
+    return overBlank_ ? none : over_;
+}
+
+void CDeviceKeyButtonUI::PaintKey(QPainter& p, QPoint at, KeyLights& lights) {
+    RenderLayersIfStale();
     p.drawImage(at, under_);
-    if (lightOn_ && lightLevel_ > 0) PaintLight(p, at, lights);
+    TintLight(lights, at);
+    if (litLook_ != 0) {
+        const qreal dpr = lights.Image().devicePixelRatio();
+        p.drawImage(QRect(at, size()), lights.Image(), QRectF(QPointF(at) * dpr, QSizeF(size()) * dpr));
+    }
     if (!overBlank_) p.drawImage(at, over_);
 }
 

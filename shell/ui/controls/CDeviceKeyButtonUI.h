@@ -45,6 +45,8 @@ private:
 // pump repaints the panel). SetKeySetHidden() repaints only when the value
 // changes. A double click while enabled presses the key and says "dbclick";
 // the release then clicks it as usual. "gmnametextcolor" is read and unused.
+class CSelectPanelUI;
+
 class CDeviceKeyButtonUI : public SkinButton {
     Q_OBJECT
 public:
@@ -60,6 +62,12 @@ public:
     bool AreaSelected() const { return areaSelected_; }
 
     void SetKeySetHidden(bool hidden);
+
+    // Marks the key for repainting. On a picture the picture repaints every
+    // key marked in one turn of the event loop together, in one update: a
+    // frame changes a hundred keys, and an update per key costs Qt more than
+    // painting them.
+    void Invalidate();
     bool KeySetHidden() const { return keySetHidden_; }
 
     // Draws the key with its top left corner at `at` of the painter: its
@@ -67,6 +75,18 @@ public:
     // 1:1 blit of an image kept per state; the light in its colour is kept
     // at the same place of `lights`, made again only when it changed.
     void PaintKey(QPainter& painter, QPoint at, KeyLights& lights);
+
+    // The layers one at a time, for a picture that keeps each layer of all
+    // its keys in one image. LayersCurrent() says whether the look under and
+    // over the light still matches the key's state; Under() and Over() make
+    // them again when it does not. TintLight() puts the light in its colour
+    // at `at` of `lights` (or clears that place while the light is off) and
+    // says whether it changed anything.
+    bool LayersCurrent() const { return layersFor_ == CurrentLayerState(); }
+    const QImage& Under();
+    const QImage& Over();  // null when the key draws nothing over its light
+    bool TintLight(KeyLights& lights, QPoint at);
+    void ForgetTint() { litValid_ = false; }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -77,7 +97,7 @@ private:
     void PaintKeySetMark(QPainter& painter);
     void RenderLayers();
     void RenderLightShape(qreal dpr);
-    void PaintLight(QPainter& painter, QPoint at, KeyLights& lights);
+    void RenderLayersIfStale();
 
     // What the layers depend on; they are drawn again when it changes.
     struct LayerState {
@@ -94,10 +114,12 @@ private:
     QImage over_;        // assignment mark, label and fore image
     bool overBlank_ = true;
     QImage lightShape_;  // the light's shape in white, its coverage as alpha
-    uint32_t litLook_ = 0;  // level << 24 | colour last put in the lights
+    uint32_t litLook_ = 0;  // level << 24 | colour last put in the lights, 0 when off
+    bool litValid_ = false;
     uint64_t litGeneration_ = 0;
     QPoint litAt_;
     KeyLights ownLights_;  // when the key paints itself
+    CSelectPanelUI* picture_ = nullptr;  // the picture that paints the key
     LayerState layersFor_;
     int generation_ = 0;
     uint32_t lightColour_ = 255;

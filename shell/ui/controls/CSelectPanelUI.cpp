@@ -16,6 +16,8 @@ namespace omni {
 
 namespace {
 
+constexpr QLatin1StringView kSurfaceName("qt_picture_keys");
+
 // Draws nothing where Qt would paint the surface and the keys on it: the
 // picture has painted them already.
 class PaintedByPicture final : public QGraphicsEffect {
@@ -31,10 +33,11 @@ protected:
 CSelectPanelUI::CSelectPanelUI(QWidget* parent)
     : SkinContainer(parent), surface_(new QWidget(this)) {
     setProperty("skinclass", QStringLiteral("SelectPanel"));
-    surface_->setObjectName(QStringLiteral("qt_picture_keys"));
+    surface_->setObjectName(kSurfaceName);
     SkinTree::MarkLookThrough(surface_);
     surface_->setGraphicsEffect(new PaintedByPicture(surface_));
     surface_->setGeometry(rect());
+    surface_->installEventFilter(this);
 }
 
 QList<CDeviceKeyButtonUI*> CSelectPanelUI::Keys() const {
@@ -60,6 +63,50 @@ void CSelectPanelUI::AdoptKeys() {
         key->setGeometry(place);
         if (!hidden) key->show();
     }
+}
+
+bool CSelectPanelUI::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == surface_ &&
+        (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved))
+        paintedStale_ = composeAll_ = true;
+    return SkinContainer::eventFilter(watched, e);
+}
+
+CSelectPanelUI* CSelectPanelUI::PaintingPicture(const QWidget* key) {
+    const QWidget* holder = key->parentWidget();
+    if (!holder || holder->objectName() != kSurfaceName) return nullptr;
+    return qobject_cast<CSelectPanelUI*>(holder->parentWidget());
+}
+
+const QList<CDeviceKeyButtonUI*>& CSelectPanelUI::PaintedKeys() {
+    if (paintedStale_) {
+        painted_.clear();
+        for (QObject* child : surface_->children()) {
+            if (auto* key = qobject_cast<CDeviceKeyButtonUI*>(child)) painted_.append(key);
+        }
+        paintedStale_ = false;
+    }
+    return painted_;
+}
+
+void CSelectPanelUI::MarkKey(const QRect& place) {
+    if (marked_.empty())
+        QMetaObject::invokeMethod(this, &CSelectPanelUI::RepaintMarked, Qt::QueuedConnection);
+    marked_.push_back(place);
+}
+
+void CSelectPanelUI::RepaintMarked() {
+    // A few keys repaint their own places; many, their bounding rectangle
+    // (one region of a hundred rectangles costs more than painting them).
+    constexpr size_t kSeparateKeys = 16;
+    if (marked_.size() <= kSeparateKeys) {
+        for (const QRect& place : marked_) update(place);
+    } else {
+        QRect all;
+        for (const QRect& place : marked_) all |= place;
+        update(all);
+    }
+    marked_.clear();
 }
 
 bool CSelectPanelUI::event(QEvent* e) {
@@ -91,49 +138,111 @@ void CSelectPanelUI::resizeEvent(QResizeEvent* event) {
     surface_->setGeometry(rect());
 }
 
-void CSelectPanelUI::PaintBackdrop(QPainter& p, const QRegion& dirty) {
+bool CSelectPanelUI::FitLayers() {
     const qreal dpr = devicePixelRatioF();
     const QRect at(mapTo(window(), QPoint(0, 0)), size());
-    if (backdrop_.isNull() || at != backdropAt_ || backdrop_.devicePixelRatio() != dpr) {
-        backdropAt_ = at;
-        backdrop_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        backdrop_.setDevicePixelRatio(dpr);
-        backdrop_.fill(Qt::transparent);
-        // Each panel from the window down draws itself only, then the
-        // picture its own background: the keys are drawn over it.
-        QList<QWidget*> behind;
-        for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
-            behind.prepend(w);
-        for (QWidget* w : behind) {
-            const QRect source(mapTo(w, QPoint(0, 0)), size());
-            w->render(&backdrop_, QPoint(), QRegion(source),
-                      w->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
-        }
+    if (!backdrop_.isNull() && at == backdropAt_ && backdrop_.devicePixelRatio() == dpr)
+        return false;
+    backdropAt_ = at;
+    auto blank = [&] {
+        QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    backdrop_ = blank();
+    // Each panel from the window down draws itself only, then the picture its
+    // own background: the keys are drawn over it.
+    QList<QWidget*> behind;
+    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        behind.prepend(w);
+    for (QWidget* w : behind) {
+        const QRect source(mapTo(w, QPoint(0, 0)), size());
+        w->render(&backdrop_, QPoint(), QRegion(source),
+                  w->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+    }
+    {
         QPainter own(&backdrop_);
         SkinPaint::Background(own, this);
         SkinPaint::Foreground(own, this);
     }
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : dirty) {
-        p.drawImage(QRectF(r), backdrop_,
-                    QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    base_ = backdrop_;
+    overs_ = blank();
+    lights_.Fit(size(), dpr);
+    return true;
+}
+
+void CSelectPanelUI::Compose(const QRect& area) {
+    const qreal dpr = backdrop_.devicePixelRatio();
+    const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
+    QPainter base(&base_);
+    base.setCompositionMode(QPainter::CompositionMode_Source);
+    base.drawImage(QRectF(area), backdrop_, source);
+    base.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    base.setClipRect(area);
+    QPainter over(&overs_);
+    over.setCompositionMode(QPainter::CompositionMode_Source);
+    over.fillRect(area, Qt::transparent);
+    over.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    over.setClipRect(area);
+    QPainter& lights = lights_.Painter();
+    lights.setCompositionMode(QPainter::CompositionMode_Source);
+    lights.fillRect(area, Qt::transparent);
+    for (CDeviceKeyButtonUI* key : PaintedKeys()) {
+        const QRect place = key->isHidden() ? QRect() : key->geometry();
+        composed_.insert(key, place);
+        if (!place.intersects(area)) continue;
+        base.drawImage(place.topLeft(), key->Under());
+        if (const QImage& look = key->Over(); !look.isNull()) {
+            over.drawImage(place.topLeft(), look);
+            anyOver_ = true;
+        }
+        key->ForgetTint();  // its place in the lights was cleared
+        key->TintLight(lights_, place.topLeft());
     }
-    p.restore();
 }
 
 void CSelectPanelUI::paintEvent(QPaintEvent* event) {
     const QRegion& dirty = event->region();
-    lights_.Fit(size(), devicePixelRatioF());
-    QPainter p(this);
-    PaintBackdrop(p, dirty);
-    for (QObject* child : surface_->children()) {
-        auto* key = qobject_cast<CDeviceKeyButtonUI*>(child);
-        if (!key || key->isHidden()) continue;
+    if (FitLayers() || composeAll_) {
+        composeAll_ = false;
+        composed_.clear();
+        anyOver_ = false;
+        Compose(rect());
+    } else {
+        // Keys that moved, came, went or changed their look are composed
+        // again where they were and where they are.
+        QRect stale;
+        for (CDeviceKeyButtonUI* key : PaintedKeys()) {
+            const QRect place = key->isHidden() ? QRect() : key->geometry();
+            const QRect was = composed_.value(key);
+            if (place != was || (dirty.intersects(place) && !key->LayersCurrent()))
+                stale |= was | place;
+        }
+        if (!stale.isNull()) {
+            Compose(stale);
+            if (!dirty.contains(stale)) update(QRegion(stale) - dirty);
+        }
+    }
+    for (CDeviceKeyButtonUI* key : PaintedKeys()) {
+        if (key->isHidden()) continue;
         const QRect place = key->geometry();
-        if (dirty.intersects(place)) key->PaintKey(p, place.topLeft(), lights_);
+        if (dirty.intersects(place)) key->TintLight(lights_, place.topLeft());
     }
     lights_.EndPass();
+
+    // Three blits per rectangle: the keys under their lights over the
+    // backdrop, the lights, what the keys draw over their lights.
+    const qreal dpr = backdrop_.devicePixelRatio();
+    QPainter p(this);
+    for (const QRect& r : dirty) {
+        const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QRectF(r), base_, source);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(QRectF(r), lights_.Image(), source);
+        if (anyOver_) p.drawImage(QRectF(r), overs_, source);
+    }
 }
 
 QRect CSelectPanelUI::Selection() const {

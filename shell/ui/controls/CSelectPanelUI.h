@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QRect>
+#include <vector>
 
 #include "shell/ui/SkinContainer.h"
 #include "shell/ui/controls/CDeviceKeyButtonUI.h"
@@ -41,8 +43,16 @@ public:
     // The keys on the picture, bottom first.
     QList<CDeviceKeyButtonUI*> Keys() const;
 
+    // The picture that paints `key`, or null when the key paints itself.
+    static CSelectPanelUI* PaintingPicture(const QWidget* key);
+
+    // A key at `place` changed its look: repainted with the others marked in
+    // the same turn of the event loop.
+    void MarkKey(const QRect& place);
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -52,12 +62,29 @@ protected:
 private:
     void AdoptKeys();
     QRect Selection() const;
-    void PaintBackdrop(QPainter& p, const QRegion& dirty);
+    // Makes the backdrop and the layers again when the picture's size, place
+    // or look changed; says whether it did.
+    bool FitLayers();
+    // Composes the keys' layers within `area` again.
+    void Compose(const QRect& area);
+    void RepaintMarked();
+    const QList<CDeviceKeyButtonUI*>& PaintedKeys();
 
     QWidget* surface_;  // holds the keys; Qt paints nothing of it
+    QImage backdrop_;   // the panels behind the picture, at backdropAt_
+    QRect backdropAt_;  // the picture's place in its window when drawn
+    // The picture in three layers, each for every key at once: the keys'
+    // looks under their lights over the backdrop, the lights in their
+    // colours, the keys' looks over their lights.
+    QImage base_;
     KeyLights lights_;
-    QImage backdrop_;       // the panels behind the picture, at backdropAt_
-    QRect backdropAt_;      // the picture's place in its window when drawn
+    QImage overs_;
+    bool anyOver_ = false;
+    QHash<const CDeviceKeyButtonUI*, QRect> composed_;  // where each key is in the layers
+    bool composeAll_ = true;
+    QList<CDeviceKeyButtonUI*> painted_;  // the keys on the surface, bottom first
+    bool paintedStale_ = true;
+    std::vector<QRect> marked_;
     bool adoptQueued_ = false;
     bool pressed_ = false;
     bool dragging_ = false;
