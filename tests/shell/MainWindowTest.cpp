@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "device_link/DiscoveryThread.h"
+#include "devices/CQelvanorKeyboardDevice.h"
 #include "devices/DeviceFactory.h"
 #include "devices/DeviceMessages.h"
 #include "platform/ManualMessageLoop.h"
@@ -257,6 +258,54 @@ TEST_F(ThreadedMainFixture, ASilentKeyboardNeverHoldsTheWindow) {
     sim.Keyboard().Unplug(SimTransport::Receiver);
     Scan();
     EXPECT_TRUE(loop.RunUntil([&] { return keyboard->Worker().Idle(); }, 20000));
+}
+
+// A keyboard on its cable that falls silent: what it was asked waits on its
+// worker while the window answers the work tool, and the unplug ends the wait.
+struct SilentKeyboardFixture : ThreadedMainFixture {
+    CQelvanorKeyboardDevice* Keyboard() {
+        return dynamic_cast<CQelvanorKeyboardDevice*>(logic->Devices().Keyboards().at(0));
+    }
+    void ExpectTheWindowFreeAndTheUnplugToEndTheWait() {
+        CQelvanorKeyboardDevice* keyboard = Keyboard();
+        LocalMessageClient tool;
+        ASSERT_TRUE(tool.Connect(dir / "omni.sock"));
+        tool.Send({IpcMessage::Kind::Hello, "WorkTool", 0, 0, 0, {}});
+        tool.Send({IpcMessage::Kind::Message, kMsgWorkToolQuery, 0, 0, 0, {}});
+        std::optional<IpcMessage> report;
+        ASSERT_TRUE(loop.RunUntil([&] { return (report = tool.Receive(0)).has_value(); }));
+        EXPECT_EQ(report->dataKind, 5u);
+        EXPECT_FALSE(keyboard->Worker().Idle()) << "answered while the keyboard still times out";
+
+        sim.Keyboard().Unplug(SimTransport::Cable);
+        Scan();
+        EXPECT_TRUE(loop.RunUntil([&] { return keyboard->Worker().Idle(); }, 20000));
+    }
+};
+
+TEST_F(SilentKeyboardFixture, WhileItConnects) {
+    sim.Keyboard().Plug(SimTransport::Cable);
+    sim.Keyboard().SetFault(SimFault::NoAnswer());
+    Scan();
+    loop.AdvanceBy(500);  // the connect timer starts the connection
+    ASSERT_EQ(logic->Devices().CurrentDevice(), Keyboard());
+    EXPECT_FALSE(Keyboard()->Worker().Idle()) << "the tables are read on the worker";
+    ExpectTheWindowFreeAndTheUnplugToEndTheWait();
+    EXPECT_EQ(Keyboard()->DeviceKeyCount(), 0u) << "nothing was read";
+}
+
+TEST_F(SilentKeyboardFixture, WhileItsCustomColourPageIsRead) {
+    sim.Keyboard().Plug(SimTransport::Cable);
+    Scan();
+    loop.AdvanceBy(500);
+    // The connection's steps follow one another through the loop to its end.
+    ASSERT_TRUE(loop.RunUntil([&] { return Keyboard()->LightThreadRunning(); }));
+    ASSERT_TRUE(loop.RunUntil([&] { return Keyboard()->Worker().Idle(); }));
+    EXPECT_EQ(Keyboard()->DeviceKeyCount(), 126u);
+
+    sim.Keyboard().SetFault(SimFault::NoAnswer());
+    EXPECT_EQ(Keyboard()->ReadCustomPage(), kResultQueued);
+    ExpectTheWindowFreeAndTheUnplugToEndTheWait();
 }
 
 TEST_F(MainFixture, TheFirstScanBringsTheWindowUpWithTheNoticeWhenNothingIsAttached) {
