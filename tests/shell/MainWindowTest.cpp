@@ -266,20 +266,35 @@ struct SilentKeyboardFixture : ThreadedMainFixture {
     CQelvanorKeyboardDevice* Keyboard() {
         return dynamic_cast<CQelvanorKeyboardDevice*>(logic->Devices().Keyboards().at(0));
     }
-    void ExpectTheWindowFreeAndTheUnplugToEndTheWait() {
-        CQelvanorKeyboardDevice* keyboard = Keyboard();
+    // Plugs the cable and waits until the connection's last step ran.
+    void ConnectOnCable() {
+        sim.Keyboard().Plug(SimTransport::Cable);
+        Scan();
+        loop.AdvanceBy(500);  // the connect timer starts the connection
+        // Each step follows the one before through the loop, to the end.
+        ASSERT_TRUE(loop.RunUntil([&] { return Keyboard()->LightThreadRunning(); }));
+        ASSERT_TRUE(loop.RunUntil([&] { return Keyboard()->Worker().Idle(); }));
+        ASSERT_EQ(Keyboard()->DeviceKeyCount(), 126u);
+    }
+    void ExpectTheWindowFree() {
         LocalMessageClient tool;
         ASSERT_TRUE(tool.Connect(dir / "omni.sock"));
         tool.Send({IpcMessage::Kind::Hello, "WorkTool", 0, 0, 0, {}});
         tool.Send({IpcMessage::Kind::Message, kMsgWorkToolQuery, 0, 0, 0, {}});
+        // The query is run as soon as it arrives; the report comes back at once.
         std::optional<IpcMessage> report;
-        ASSERT_TRUE(loop.RunUntil([&] { return (report = tool.Receive(0)).has_value(); }));
+        for (int tries = 0; tries < 200 && !report; ++tries) {
+            loop.RunPending();
+            report = tool.Receive(10);
+        }
+        ASSERT_TRUE(report);
         EXPECT_EQ(report->dataKind, 5u);
-        EXPECT_FALSE(keyboard->Worker().Idle()) << "answered while the keyboard still times out";
-
+        EXPECT_FALSE(Keyboard()->Worker().Idle()) << "answered while the keyboard still times out";
+    }
+    void UnplugAndExpectTheWaitToEnd() {
         sim.Keyboard().Unplug(SimTransport::Cable);
         Scan();
-        EXPECT_TRUE(loop.RunUntil([&] { return keyboard->Worker().Idle(); }, 20000));
+        EXPECT_TRUE(loop.RunUntil([&] { return Keyboard()->Worker().Idle(); }, 20000));
     }
 };
 
@@ -287,25 +302,37 @@ TEST_F(SilentKeyboardFixture, WhileItConnects) {
     sim.Keyboard().Plug(SimTransport::Cable);
     sim.Keyboard().SetFault(SimFault::NoAnswer());
     Scan();
-    loop.AdvanceBy(500);  // the connect timer starts the connection
+    loop.AdvanceBy(500);
     ASSERT_EQ(logic->Devices().CurrentDevice(), Keyboard());
     EXPECT_FALSE(Keyboard()->Worker().Idle()) << "the tables are read on the worker";
-    ExpectTheWindowFreeAndTheUnplugToEndTheWait();
+    ExpectTheWindowFree();
+    UnplugAndExpectTheWaitToEnd();
     EXPECT_EQ(Keyboard()->DeviceKeyCount(), 0u) << "nothing was read";
 }
 
 TEST_F(SilentKeyboardFixture, WhileItsCustomColourPageIsRead) {
-    sim.Keyboard().Plug(SimTransport::Cable);
-    Scan();
-    loop.AdvanceBy(500);
-    // The connection's steps follow one another through the loop to its end.
-    ASSERT_TRUE(loop.RunUntil([&] { return Keyboard()->LightThreadRunning(); }));
-    ASSERT_TRUE(loop.RunUntil([&] { return Keyboard()->Worker().Idle(); }));
-    EXPECT_EQ(Keyboard()->DeviceKeyCount(), 126u);
-
+    ConnectOnCable();
     sim.Keyboard().SetFault(SimFault::NoAnswer());
     EXPECT_EQ(Keyboard()->ReadCustomPage(), kResultQueued);
-    ExpectTheWindowFreeAndTheUnplugToEndTheWait();
+    ExpectTheWindowFree();
+    UnplugAndExpectTheWaitToEnd();
+}
+
+TEST_F(SilentKeyboardFixture, WorkQueuedBehindItGoesWithTheKeyboardAndSaysSo) {
+    ConnectOnCable();
+    Keyboard()->StopLightThread();
+    const LightInfo before = Keyboard()->LightParameters();
+    sim.Keyboard().SetFault(SimFault::NoAnswer());
+    Keyboard()->ReadCustomPage();  // holds the worker
+    Keyboard()->OnConnected();
+    int parameters = 0;
+    Keyboard()->ReadDeviceParameters([&](int profile) { parameters = profile; });
+
+    Keyboard()->Worker().Drop();  // as losing the keyboard does
+    EXPECT_EQ(parameters, kResultDropped);
+    UnplugAndExpectTheWaitToEnd();
+    EXPECT_FALSE(Keyboard()->LightThreadRunning()) << "the dropped connection went no further";
+    EXPECT_EQ(Keyboard()->LightParameters(), before);
 }
 
 TEST_F(MainFixture, TheFirstScanBringsTheWindowUpWithTheNoticeWhenNothingIsAttached) {
