@@ -237,7 +237,8 @@ void CQelvanorKeyboardDevice::ReadDeviceTables(std::function<void(int)> then) {
             read->infoRead = true;
             read->keys = read->info[5];
             // A key count the tables cannot hold abandons the reads as they stand.
-            if (!port.SetTableSize(static_cast<uint16_t>(3 * read->keys))) return int{kResultRefused};
+            if (!port.SetTableSize(static_cast<uint16_t>(3 * read->keys)))
+                return int{kResultRefused};
             int result = port.ReadKeyTable(read->table.data());
             if (result == kResultOk) result = port.ReadKeyLedMap(read->leds.data());
             port.EndConfig();
