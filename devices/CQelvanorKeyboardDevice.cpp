@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -112,7 +113,9 @@ CQelvanorKeyboardDevice::CQelvanorKeyboardDevice(const DeviceContext& context)
         effectSequence_.Pass(ledColours_, LightParameters().Speed);
     });
     lighting_.SetCustomPageHook([this] {
-        if (ReadCustomPage() == kResultOk) SendCustomPage(LightParameters().CustomGroup);
+        ReadCustomPage([this](int result) {
+            if (result == kResultOk) SendCustomPage(LightParameters().CustomGroup);
+        });
     });
 }
 
@@ -195,57 +198,100 @@ void CQelvanorKeyboardDevice::SetFunctionMode(int mode) {
 // Connection
 
 void CQelvanorKeyboardDevice::OnConnected() {
-    ReadDeviceTables();
-    LoadProfile();
-    ReadDeviceParameters();
-    RefreshPages();
-    StartLightThread();
+    // Each read runs on the worker and the next step follows when its result
+    // is back on the loop, so the steps keep their order. Work dropped because
+    // the keyboard went away ends the connection: the next arrival starts over.
+    ReadDeviceTables([this](int tables) {
+        if (tables == kResultDropped) return;
+        LoadProfile();
+        ReadDeviceParameters([this](int profile) {
+            if (profile == kResultDropped) return;
+            RefreshPages();
+            StartLightThread();
+        });
+    });
 }
 
-void CQelvanorKeyboardDevice::ReadDeviceTables() {
+void CQelvanorKeyboardDevice::ReadDeviceTables(std::function<void(int)> then) {
     CommandPort& port = Port();
-    if (!port.IsOpen()) return;
-    port.BeginConfig();
-    std::array<uint8_t, kDeviceInfoSize> info{};
-    if (port.ReadDeviceInfo(info.data()) != kResultOk) {
-        port.EndConfig();
+    if (!port.IsOpen()) {
+        then(kResultNotOpen);
         return;
     }
-    deviceInfo_ = info;
-    const size_t keys = info[5];
-    // A key count the tables cannot hold abandons the reads as they stand.
-    if (!port.SetTableSize(static_cast<uint16_t>(3 * keys))) return;
-    std::array<uint8_t, kPageSize> table{};
-    std::array<uint8_t, kPageSize> leds{};
-    const bool read = port.ReadKeyTable(table.data()) == kResultOk &&
-                      port.ReadKeyLedMap(leds.data()) == kResultOk;
-    port.EndConfig();
-    if (!read) return;
-    deviceKeyCount_ = keys;
-    keyTable_ = table;
-    positions_.Rebuild(std::span(keyTable_).first(3 * keys), std::span(leds).first(keys), keys);
-    lighting_.SetPositionKeyMap(positions_.Keys());
+    struct Tables {
+        std::array<uint8_t, kDeviceInfoSize> info{};
+        std::array<uint8_t, kPageSize> table{};
+        std::array<uint8_t, kPageSize> leds{};
+        size_t keys = 0;
+        bool infoRead = false;
+    };
+    auto read = std::make_shared<Tables>();
+    Worker().Run(
+        [&port, read] {
+            if (!port.IsOpen()) return int{kResultNotOpen};
+            port.BeginConfig();
+            if (const int r = port.ReadDeviceInfo(read->info.data()); r != kResultOk) {
+                port.EndConfig();
+                return r;
+            }
+            read->infoRead = true;
+            read->keys = read->info[5];
+            // A key count the tables cannot hold abandons the reads as they stand.
+            if (!port.SetTableSize(static_cast<uint16_t>(3 * read->keys)))
+                return int{kResultRefused};
+            int result = port.ReadKeyTable(read->table.data());
+            if (result == kResultOk) result = port.ReadKeyLedMap(read->leds.data());
+            port.EndConfig();
+            return result;
+        },
+        [this, read, then = std::move(then)](int result) {
+            if (read->infoRead) deviceInfo_ = read->info;
+            if (result == kResultOk) {
+                const size_t keys = read->keys;
+                deviceKeyCount_ = keys;
+                keyTable_ = read->table;
+                positions_.Rebuild(std::span(keyTable_).first(3 * keys),
+                                   std::span(read->leds).first(keys), keys);
+                lighting_.SetPositionKeyMap(positions_.Keys());
+            }
+            then(result);
+        });
 }
 
 void CQelvanorKeyboardDevice::OnResync() {
     if (resyncPending_.exchange(false)) LoadProfile();
-    ReadDeviceParameters();
-    RefreshPages();
+    ReadDeviceParameters([this](int profile) {
+        if (profile != kResultDropped) RefreshPages();
+    });
 }
 
-int CQelvanorKeyboardDevice::ReadDeviceParameters() {
+void CQelvanorKeyboardDevice::ReadDeviceParameters(std::function<void(int)> done) {
     CommandPort& port = Port();
     port.SetSyncLighting(false);
-    if (!port.IsOpen()) return -1;
-    uint8_t profile = 0;
-    if (port.ReadParameters(&profile, 1, 0) != kResultOk) return -1;
-    KeyboardParameters read;
-    const auto base = static_cast<uint16_t>(KeyboardParameters::kRecordStride * profile);
-    if (port.ReadParameters(read.bytes.data(), read.bytes.size(), base) != kResultOk) return -1;
-    read[KeyboardParameters::kProfile] = profile;
-    read[KeyboardParameters::kReadMark] = 0;
-    parameters_ = read;
+    if (!port.IsOpen()) {
+        if (done) done(-1);
+        return;
+    }
+    auto read = std::make_shared<KeyboardParameters>();
+    Worker().Run(
+        [&port, read] {
+            uint8_t profile = 0;
+            if (port.ReadParameters(&profile, 1, 0) != kResultOk) return -1;
+            const auto base = static_cast<uint16_t>(KeyboardParameters::kRecordStride * profile);
+            if (port.ReadParameters(read->bytes.data(), read->bytes.size(), base) != kResultOk)
+                return -1;
+            (*read)[KeyboardParameters::kProfile] = profile;
+            (*read)[KeyboardParameters::kReadMark] = 0;
+            return int{profile};
+        },
+        [this, read, done = std::move(done)](int profile) {
+            if (profile >= 0) TakeDeviceParameters(*read);
+            if (done) done(profile);
+        });
+}
 
+void CQelvanorKeyboardDevice::TakeDeviceParameters(const KeyboardParameters& read) {
+    parameters_ = read;
     const LightInfo live = read.LightingOver(LightParameters(), Names());
     lightParameters_.Store(live);
     lighting_.ModeSet(false);
@@ -254,7 +300,6 @@ int CQelvanorKeyboardDevice::ReadDeviceParameters() {
     data.SetKeyboardSystemStages(read.SwitchesOver(data.GetKeyboardSystemStages()));
     data.SetLightInfo(live);
     SaveProfile();
-    return profile;
 }
 
 // ---------------------------------------------------------------------------
@@ -576,22 +621,31 @@ void CQelvanorKeyboardDevice::TakeAudioLevels(const int* levels, size_t count) {
 // ---------------------------------------------------------------------------
 // Custom colour pages
 
-int CQelvanorKeyboardDevice::ReadCustomPage() {
-    const LightInfo live = LightParameters();
-    std::array<uint8_t, kPageSize> page{};
-    const int result =
-        Port().ReadColourPage(page.data(), 3 * deviceKeyCount_, live.CustomGroup, kPageSize);
-    if (result != kResultOk) return result;
+int CQelvanorKeyboardDevice::ReadCustomPage(std::function<void(int)> done) {
+    const int group = LightParameters().CustomGroup;
+    const size_t count = 3 * deviceKeyCount_;
+    auto page = std::make_shared<std::array<uint8_t, kPageSize>>();
+    return Worker().Run(
+        [&port = Port(), page, count, group] {
+            return port.ReadColourPage(page->data(), count, group, kPageSize);
+        },
+        [this, page, group, done = std::move(done)](int result) {
+            if (result == kResultOk) ShowCustomPage(*page, group);
+            if (done) done(result);
+        });
+}
+
+void CQelvanorKeyboardDevice::ShowCustomPage(const std::array<uint8_t, kPageSize>& page,
+                                             int group) {
     const auto brightness =
-        static_cast<uint8_t>(LightTables::BrightnessScale(live.Light) * 255 / 256);
+        static_cast<uint8_t>(LightTables::BrightnessScale(LightParameters().Light) * 255 / 256);
     for (size_t p = 0; p < KeyboardPositions::kPositions; ++p) {
         const size_t d = positions_.LedAt(p);
         if (d >= deviceKeyCount_ || d >= kMaxLeds) continue;
         SetLedColour(p, {page[3 * d], page[3 * d + 1], page[3 * d + 2], brightness});
     }
-    StoreCustomColours(live.CustomGroup);
+    StoreCustomColours(group);
     SaveProfile();
-    return result;
 }
 
 int CQelvanorKeyboardDevice::SendCustomPage(int group) {
@@ -605,10 +659,15 @@ int CQelvanorKeyboardDevice::SendCustomPage(int group) {
         page[3 * d + 1] = c.green;
         page[3 * d + 2] = c.blue;
     }
-    const int result = Port().WriteColourPage(page.data(), 3 * deviceKeyCount_, group, kPageSize);
-    // Like a failed stream: the next frames wait, the user-interface thread does not.
-    if (result != kResultOk) PauseStream();
-    return result;
+    const size_t count = 3 * deviceKeyCount_;
+    return Worker().Run(
+        [&port = Port(), page, count, group] {
+            return port.WriteColourPage(page.data(), count, group, kPageSize);
+        },
+        [this](int result) {
+            // Like a failed stream: the next frames wait, the user-interface thread does not.
+            if (result != kResultOk && result != kResultDropped) PauseStream();
+        });
 }
 
 void CQelvanorKeyboardDevice::StoreCustomColours(int group) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ namespace omni {
 //   map, from which the 126 picture positions learn their device key and LED;
 //   then the profile, the keyboard's parameters and the pages follow, and the
 //   light thread starts. Every read that fails leaves what was there before.
+// - All traffic with the keyboard (reads, writes, pages, frames) runs on the
+//   device's worker in the order it was asked for; results are applied on the
+//   user-interface thread, so the window never waits on the keyboard.
 // - The light thread runs the lighting engine, which animates the live mode
 //   on the LED records (indexed by picture position); the frame pump shows
 //   them on the picture and streams them only in the host-rendered modes
@@ -100,9 +104,11 @@ public:
     // `keys` indexed by picture position (the profile's "KeyList" order).
     // 0 with the port closed; otherwise the key-table write's result.
     int WriteKeyAssignments(int bank, const std::vector<KeyAssignment>& keys);
-    // Reads the current profile's parameters into the live lighting and the
-    // profile (saved). Returns the profile number, -1 when nothing was read.
-    int ReadDeviceParameters();
+    // Reads the current profile's parameters on the worker; back on the loop
+    // they go into the live lighting and the profile (saved). `done` gets the
+    // profile number, -1 when nothing was read (at once with the port closed)
+    // or kResultDropped when the keyboard went away before the read ran.
+    void ReadDeviceParameters(std::function<void(int)> done = {});
     // A key event as the keyboard reports it (kind 1 pressed, 2 released).
     void KeyEvent(int deviceKey, int kind) { lighting_.KeyEvent(deviceKey, kind); }
 
@@ -112,9 +118,14 @@ public:
     void FillCustomColours(bool on) override;
     void LoadCustomGroup(int group) override;
     virtual void PaintKey(int position);
-    // Reads the live group's page into the LED records and the profile.
-    int ReadCustomPage();
-    // Sends the LED colours as a page; only in mode 14.
+    // Reads the live group's page on the worker; back on the loop it goes
+    // into the LED records and the profile. Returns the read's result inline,
+    // kResultQueued otherwise; `done` gets the result (kResultDropped when the
+    // keyboard went away first).
+    int ReadCustomPage(std::function<void(int)> done = {});
+    // Sends the LED colours as a page on the worker; only in mode 14 (0
+    // otherwise). Returns the write's result inline, kResultQueued otherwise;
+    // a failed write pauses the stream.
     int SendCustomPage(int group);
 
     KeyboardSettingsPage& SettingsPage() { return settingsPage_; }
@@ -138,7 +149,11 @@ protected:
     int LightCatchUp(uint32_t& count) override;
 
 private:
-    void ReadDeviceTables();
+    // Reads the device information, key table and key-LED map on the worker
+    // and rebuilds the positions on the loop; `then` gets the result.
+    void ReadDeviceTables(std::function<void(int)> then);
+    void TakeDeviceParameters(const KeyboardParameters& read);
+    void ShowCustomPage(const std::array<uint8_t, kPageSize>& page, int group);
     void ProfileNotified(uint8_t profile, int notifiedByte);
     UiControl* Find(const std::string& name) const;
     size_t MacroCount() const;

@@ -81,7 +81,8 @@ void CQelvanorUSBDevice::SetLedCount(size_t count) {
 void CQelvanorUSBDevice::SetLightingControl(bool on) {
     lightingControl_ = on;
     // Only the keyboard keeps its own effect paused while the host has the lighting.
-    if (on && deviceType_ == kKeyboardCable) commandPort_.ResumeLighting();
+    if (on && deviceType_ == kKeyboardCable)
+        worker_.Run([&port = commandPort_] { return port.ResumeLighting(); });
 }
 
 bool CQelvanorUSBDevice::NotifyPages(const TNotifyUI& msg) {

@@ -43,7 +43,8 @@ class CMpDevicePowerUI;
 //   operations; pages change the profile through the operations below. All
 //   operations run on the user-interface thread except those the light and
 //   notification threads run, which touch only atomic state, the LED records
-//   and the ports (whose locks serialise traffic).
+//   and the ports (whose locks serialise traffic). Traffic asked for on the
+//   user-interface thread runs on Worker(), never on that thread.
 // - Threads are stopped by their own stop events with the stop protocol of
 //   WorkerThread; the object stops them all before it is destroyed.
 class CQelvanorUSBDevice {
@@ -170,7 +171,7 @@ public:
 
     // --- Flags. ---
     bool LightingControl() const { return lightingControl_; }
-    // Switching it on sends ResumeLighting to a keyboard (type 1) only.
+    // Switching it on sends ResumeLighting (on the worker) to a keyboard (type 1) only.
     void SetLightingControl(bool on);
     bool WindowActive() const { return windowActive_; }
     void SetWindowActive(bool active) {

@@ -1,7 +1,6 @@
 #include "audio_sdk/linux/HeadsetAudioState.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,16 +14,8 @@ namespace omni::audio {
 
 namespace fs = std::filesystem;
 
-fs::path HeadsetAudioStatePath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    fs::path root;
-    if (config && fs::path(config).is_absolute()) {
-        root = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        root = fs::path(home && *home ? home : "/tmp") / ".config";
-    }
-    return root / "Omnivar512" / "headset-audio.conf";
+fs::path HeadsetAudioStatePath(const UserFolders& folders) {
+    return folders.config / "Omnivar512" / "headset-audio.conf";
 }
 
 HeadsetAudioState LoadHeadsetAudioState(const fs::path& file) {

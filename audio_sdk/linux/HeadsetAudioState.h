@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "audio_sdk/linux/EqualiserBands.h"
+#include "platform/UserFolders.h"
 
 namespace omni::audio {
 
@@ -18,9 +19,9 @@ struct HeadsetAudioState {
     bool operator==(const HeadsetAudioState&) const = default;
 };
 
-// "headset-audio.conf" in $XDG_CONFIG_HOME/Omnivar512 (default
-// ~/.config/Omnivar512).
-std::filesystem::path HeadsetAudioStatePath();
+// "headset-audio.conf" in the user's config folder's "Omnivar512", beside
+// the program's settings file.
+std::filesystem::path HeadsetAudioStatePath(const UserFolders& folders);
 
 // Reads the file: lines "key=value"; a missing file, unknown keys and values
 // out of range keep the defaults.

@@ -29,7 +29,8 @@ int32_t WithLibrary(Call call) {
 OMNI_EXPORT int32_t ConfLibInit() {
     std::lock_guard lock(g_mutex);
     if (g_library) return kOmniAudioOk;
-    auto library = std::make_unique<LinuxAudioLibrary>(omni::audio::HeadsetAudioStatePath());
+    auto library = std::make_unique<LinuxAudioLibrary>(
+        omni::audio::HeadsetAudioStatePath(omni::UserFolders::FromEnvironment()));
     const int32_t r = library->Init();
     if (r == kOmniAudioOk) g_library = std::move(library);
     return r;

@@ -42,6 +42,25 @@ TEST(HeadsetAudioState, TheStateFileKeepsEverySettingAcrossAReload) {
     EXPECT_EQ(LoadHeadsetAudioState(dir / "absent.conf"), HeadsetAudioState{});
 }
 
+TEST(HeadsetAudioState, TheFileStaysWhereEarlierVersionsKeptIt) {
+    struct Case {
+        const char* configHome;
+        const char* expected;
+    } cases[] = {
+        {"/x/cfg", "/x/cfg/Omnivar512/headset-audio.conf"},
+        {nullptr, "/home/u/.config/Omnivar512/headset-audio.conf"},
+        {"cfg", "/home/u/.config/Omnivar512/headset-audio.conf"},  // relative: not counted
+    };
+    for (const Case& c : cases) {
+        const UserFolders folders = UserFolders::FromEnvironment([&](const char* name) {
+            const std::string n = name;
+            return n == "XDG_CONFIG_HOME" ? c.configHome : n == "HOME" ? "/home/u" : nullptr;
+        });
+        EXPECT_EQ(HeadsetAudioStatePath(folders), std::filesystem::path(c.expected))
+            << (c.configHome ? c.configHome : "unset");
+    }
+}
+
 TEST(HeadsetAudioState, ValuesOutOfRangeOrMalformedKeepTheirDefaults) {
     test::TempDir dir;
     const auto file = dir / "headset-audio.conf";

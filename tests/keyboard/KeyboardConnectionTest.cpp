@@ -69,7 +69,7 @@ TEST_F(KeyboardFixture, AClosedPortReadsNothingAndChangesNoLighting) {
     keyboard->StopLightThread();
     SetLighting(7);
     const LightInfo before = keyboard->LightParameters();
-    EXPECT_EQ(keyboard->ReadDeviceParameters(), -1);
+    EXPECT_EQ(ReadParameters(), -1);
     EXPECT_EQ(keyboard->LightParameters(), before);
     EXPECT_EQ(keyboard->Positions().KeyAt(0), kNone);
     EXPECT_EQ(Firmware().PacketCount(), 0u);
@@ -113,7 +113,7 @@ TEST_F(KeyboardFixture, ReadingParametersTakesTheCurrentProfilesRecordIntoLighti
                      {21, 0},
                      {22, 3},
                      {26, 5}});
-        EXPECT_EQ(keyboard->ReadDeviceParameters(), c.profile);
+        EXPECT_EQ(ReadParameters(), c.profile);
         const LightInfo live = keyboard->LightParameters();
         EXPECT_EQ(live.SelectItem, c.expectedMode) << "code " << int(c.modeCode);
         EXPECT_EQ(live.Light, 3);
@@ -141,7 +141,7 @@ TEST_F(KeyboardFixture, ReadingParametersTakesTheCurrentProfilesRecordIntoLighti
 TEST_F(KeyboardFixture, AStoredSpeedAboveFourReadsAsTheSlowestLevel) {
     Connect();
     WriteRecord(Firmware(), 0, {{1, 0}, {2, 9}, {3, 200}});
-    keyboard->ReadDeviceParameters();
+    ReadParameters();
     EXPECT_EQ(keyboard->LightParameters().Speed, 0);
     EXPECT_EQ(keyboard->LightParameters().Light, 4);
 }

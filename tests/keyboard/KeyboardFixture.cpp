@@ -65,6 +65,12 @@ void KeyboardFixture::Connect() {
     keyboard->StopLightThread();
 }
 
+int KeyboardFixture::ReadParameters() {
+    int profile = -2;
+    keyboard->ReadDeviceParameters([&profile](int read) { profile = read; });
+    return profile;
+}
+
 void KeyboardFixture::SetLighting(uint8_t mode, uint8_t speed, bool multiColour) {
     LightInfo info = keyboard->LightParameters();
     info.SelectItem = mode;

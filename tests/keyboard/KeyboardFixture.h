@@ -35,6 +35,9 @@ protected:
     void Plug();
     // Plug() and the connection as the tab's timer runs it.
     void Connect();
+    // The parameter read's profile number as it reaches the loop (the worker
+    // runs inline); -2 when nothing was reported.
+    int ReadParameters();
     // Sets the live lighting through the profile, as the lighting page does.
     void SetLighting(uint8_t mode, uint8_t speed = 4, bool multiColour = true);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "device_link/DiscoveryThread.h"
+#include "devices/CQelvanorKeyboardDevice.h"
 #include "devices/DeviceFactory.h"
 #include "devices/DeviceMessages.h"
 #include "platform/ManualMessageLoop.h"
@@ -257,6 +258,81 @@ TEST_F(ThreadedMainFixture, ASilentKeyboardNeverHoldsTheWindow) {
     sim.Keyboard().Unplug(SimTransport::Receiver);
     Scan();
     EXPECT_TRUE(loop.RunUntil([&] { return keyboard->Worker().Idle(); }, 20000));
+}
+
+// A keyboard on its cable that falls silent: what it was asked waits on its
+// worker while the window answers the work tool, and the unplug ends the wait.
+struct SilentKeyboardFixture : ThreadedMainFixture {
+    CQelvanorKeyboardDevice* Keyboard() {
+        return dynamic_cast<CQelvanorKeyboardDevice*>(logic->Devices().Keyboards().at(0));
+    }
+    // Plugs the cable and waits until the connection's last step ran.
+    void ConnectOnCable() {
+        sim.Keyboard().Plug(SimTransport::Cable);
+        Scan();
+        loop.AdvanceBy(500);  // the connect timer starts the connection
+        // Each step follows the one before through the loop, to the end.
+        ASSERT_TRUE(loop.RunUntil([&] { return Keyboard()->LightThreadRunning(); }));
+        ASSERT_TRUE(loop.RunUntil([&] { return Keyboard()->Worker().Idle(); }));
+        ASSERT_EQ(Keyboard()->DeviceKeyCount(), 126u);
+    }
+    void ExpectTheWindowFree() {
+        LocalMessageClient tool;
+        ASSERT_TRUE(tool.Connect(dir / "omni.sock"));
+        tool.Send({IpcMessage::Kind::Hello, "WorkTool", 0, 0, 0, {}});
+        tool.Send({IpcMessage::Kind::Message, kMsgWorkToolQuery, 0, 0, 0, {}});
+        // The query is run as soon as it arrives; the report comes back at once.
+        std::optional<IpcMessage> report;
+        for (int tries = 0; tries < 200 && !report; ++tries) {
+            loop.RunPending();
+            report = tool.Receive(10);
+        }
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->dataKind, 5u);
+        EXPECT_FALSE(Keyboard()->Worker().Idle()) << "answered while the keyboard still times out";
+    }
+    void UnplugAndExpectTheWaitToEnd() {
+        sim.Keyboard().Unplug(SimTransport::Cable);
+        Scan();
+        EXPECT_TRUE(loop.RunUntil([&] { return Keyboard()->Worker().Idle(); }, 20000));
+    }
+};
+
+TEST_F(SilentKeyboardFixture, WhileItConnects) {
+    sim.Keyboard().Plug(SimTransport::Cable);
+    sim.Keyboard().SetFault(SimFault::NoAnswer());
+    Scan();
+    loop.AdvanceBy(500);
+    ASSERT_EQ(logic->Devices().CurrentDevice(), Keyboard());
+    EXPECT_FALSE(Keyboard()->Worker().Idle()) << "the tables are read on the worker";
+    ExpectTheWindowFree();
+    UnplugAndExpectTheWaitToEnd();
+    EXPECT_EQ(Keyboard()->DeviceKeyCount(), 0u) << "nothing was read";
+}
+
+TEST_F(SilentKeyboardFixture, WhileItsCustomColourPageIsRead) {
+    ConnectOnCable();
+    sim.Keyboard().SetFault(SimFault::NoAnswer());
+    EXPECT_EQ(Keyboard()->ReadCustomPage(), kResultQueued);
+    ExpectTheWindowFree();
+    UnplugAndExpectTheWaitToEnd();
+}
+
+TEST_F(SilentKeyboardFixture, WorkQueuedBehindItGoesWithTheKeyboardAndSaysSo) {
+    ConnectOnCable();
+    Keyboard()->StopLightThread();
+    const LightInfo before = Keyboard()->LightParameters();
+    sim.Keyboard().SetFault(SimFault::NoAnswer());
+    Keyboard()->ReadCustomPage();  // holds the worker
+    Keyboard()->OnConnected();
+    int parameters = 0;
+    Keyboard()->ReadDeviceParameters([&](int profile) { parameters = profile; });
+
+    Keyboard()->Worker().Drop();  // as losing the keyboard does
+    EXPECT_EQ(parameters, kResultDropped);
+    UnplugAndExpectTheWaitToEnd();
+    EXPECT_FALSE(Keyboard()->LightThreadRunning()) << "the dropped connection went no further";
+    EXPECT_EQ(Keyboard()->LightParameters(), before);
 }
 
 TEST_F(MainFixture, TheFirstScanBringsTheWindowUpWithTheNoticeWhenNothingIsAttached) {
