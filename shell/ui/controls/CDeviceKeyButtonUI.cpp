@@ -135,7 +135,7 @@ QPainter& KeyLights::Painter() {
 // the colour (with the level as its alpha) kept only where the shape covers,
 // by composition.
 bool CDeviceKeyButtonUI::TintLight(KeyLights& lights, QPoint at) {
-    RenderLayersIfStale();
+    if (lightShape_.isNull()) RenderLayersIfStale();  // the picture keeps the layers current
     const bool lit = lightOn_ && lightLevel_ > 0;
     const int level = lit ? qBound(0, lightLevel_, 255) : 0;
     const uint32_t look = lit ? uint32_t(level) << 24 | lightColour_ : 0;
