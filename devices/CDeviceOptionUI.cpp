@@ -165,10 +165,27 @@ void CDeviceOptionUI::Connected() {
 
 void CDeviceOptionUI::StartFramePump() {
     if (!device_) return;
-    idlePumps_ = 0;
-    device_->SetFramePumpResume([this] { StartFramePump(); });
-    pumpPeriod_ = device_->FramePumpPeriodMs();
-    loop_.SetTimer(this, kFramePump, pumpPeriod_, [this] { OnFramePump(); });
+    device_->SetFramePumpResume([this] { ResumeFramePump(); });
+    ArmFramePump(device_->FramePumpPeriodMs());
+}
+
+void CDeviceOptionUI::ArmFramePump(int periodMs) {
+    if (periodMs == pumpPeriod_ && loop_.HasTimer(this, kFramePump)) return;
+    pumpPeriod_ = periodMs;
+    loop_.SetTimer(this, kFramePump, periodMs, [this] { OnFramePump(); });
+}
+
+void CDeviceOptionUI::ResumeFramePump() {
+    // A change goes out at once, unless the last frame was too recent: then
+    // as soon as the stream's or the picture's interval allows.
+    if (!device_) return;
+    const uint64_t sinceLast = context_.clock->NowMs() - lastPumpMs_;
+    const auto period = static_cast<uint64_t>(device_->FramePumpPeriodMs());
+    if (sinceLast >= period) {
+        OnFramePump();
+    } else {
+        ArmFramePump(static_cast<int>(period - sinceLast));
+    }
 }
 
 void CDeviceOptionUI::OnFramePump() {
@@ -176,28 +193,23 @@ void CDeviceOptionUI::OnFramePump() {
         loop_.KillTimer(this, kFramePump);
         return;
     }
+    lastPumpMs_ = context_.clock->NowMs();
     // The device repaints the LED buttons whose colour changed; nothing else
     // of the panel changes with a frame.
-    device_->SendLightFrame();
-    // While the LEDs stand still the pump rests at one frame a second (a
-    // device that missed a frame still catches up); the first change wakes it.
-    constexpr int kIdlePumpsBeforeRest = 20;
-    constexpr int kRestingPeriodMs = 1000;
     const uint64_t generation = device_->LedColours().Generation();
-    if (generation != pumpedGeneration_) {
-        pumpedGeneration_ = generation;
-        // A mode that starts or stops streaming changes the cadence.
-        if (device_->FramePumpPeriodMs() != pumpPeriod_) StartFramePump();
-        idlePumps_ = 0;
-        return;
-    }
-    if (++idlePumps_ != kIdlePumpsBeforeRest) return;
+    device_->SendLightFrame();
+    // The pump waits for the next change (the device calls ResumeFramePump)
+    // or for what it still owes: a frame or picture whose interval is not
+    // over, a frame the busy worker could not take. Otherwise it looks once a
+    // second, so a device that missed a frame still catches up.
+    constexpr int kRestingPeriodMs = 1000;
     device_->RestFramePump();
-    if (device_->LedColours().Generation() != pumpedGeneration_) {
-        StartFramePump();  // a change slipped in while the pump went to rest
+    if (device_->LedColours().Generation() != generation) {
+        ArmFramePump(device_->FramePumpPeriodMs());  // a change slipped in meanwhile
         return;
     }
-    loop_.SetTimer(this, kFramePump, kRestingPeriodMs, [this] { OnFramePump(); });
+    const int pending = device_->FramePendingMs(generation);
+    ArmFramePump(pending ? pending : kRestingPeriodMs);
 }
 
 void CDeviceOptionUI::StartResyncTimer(int delayMs) {

@@ -77,6 +77,8 @@ private:
     // The link is up (or there is no receiver): the device connects.
     void Connected();
     void OnFramePump();
+    void ArmFramePump(int periodMs);
+    void ResumeFramePump();
     void OnPowerTimer();
     void OnReceiverWatch();
 
@@ -96,9 +98,8 @@ private:
     int tabIndex_ = -1;
     int powerIndex_ = -1;
     int failedLinks_ = 0;
-    uint64_t pumpedGeneration_ = 0;
-    int idlePumps_ = 0;
     int pumpPeriod_ = 0;
+    uint64_t lastPumpMs_ = 0;
 };
 
 }  // namespace omni

@@ -211,6 +211,8 @@ void CQelvanorUSBDevice::OnConnected() {
 
 void CQelvanorUSBDevice::SetFunctionMode(int mode) {
     functionMode_ = mode;
+    // A page may show the picture otherwise (the key page shows no light).
+    if (pumpResting_.exchange(false) && pumpResume_) pumpResume_();
     if (!switchesFound_ && panel_) {
         functionSwitch_ = panel_->FindSubControl("device_function_switch");
         keyFunctionSwitch_ = panel_->FindSubControl("device_key_function_switch");
@@ -289,26 +291,42 @@ void CQelvanorUSBDevice::ClearReaction() {
 // Frames
 
 int CQelvanorUSBDevice::FramePumpPeriodMs() const {
-    constexpr int kStreamMs = 5;
     constexpr int kReceiverMs = 50;
     if (commandPort_.OnReceiver()) return kReceiverMs;
-    return StreamsLighting() ? kStreamMs : kPictureIntervalMs;
+    return StreamsLighting() ? kStreamIntervalMs : kPictureIntervalMs;
 }
 
-bool CQelvanorUSBDevice::PictureDue(uint64_t generation, int look) {
-    if (generation == paintedGeneration_ && look == paintedLook_) return false;
+int CQelvanorUSBDevice::FramePendingMs(uint64_t generation) const {
+    const uint64_t now = context_.clock->NowMs();
+    int pending = 0;
+    auto owe = [&](uint64_t at) {
+        const int ms = at > now ? static_cast<int>(at - now) : 1;
+        pending = pending ? std::min(pending, ms) : ms;
+    };
+    if (LightingControl() && StreamsLighting() && commandPort_.IsOpen() &&
+        generation != streamedGeneration_)
+        owe(std::max(streamPausedUntil_, lastStreamMs_ + kStreamIntervalMs));
+    if (LightingControl() && (generation != paintedGeneration_ || wantedLook_ != paintedLook_) &&
+        PictureShown())
+        owe(nextPictureMs_);
+    return pending;
+}
+
+bool CQelvanorUSBDevice::PictureShown() const {
     // Only the panel of the selected tab in an active, shown window is looked at.
     if (optionTab_ && !optionTab_->IsSelected()) return false;
     if (!windowActive_ || windowHidden_) return false;
     // Every LED button sits on the panel: the first one tells whether it shows.
-    UiControl* shown = nullptr;
     for (UiControl* button : ledButtons_) {
-        if (button) {
-            shown = button;
-            break;
-        }
+        if (button) return button->IsVisible();
     }
-    if (!shown || !shown->IsVisible()) return false;
+    return false;
+}
+
+bool CQelvanorUSBDevice::PictureDue(uint64_t generation, int look) {
+    wantedLook_ = look;
+    if (generation == paintedGeneration_ && look == paintedLook_) return false;
+    if (!PictureShown()) return false;
     // Pictures fall due on a grid of the interval, so a pump that runs at the
     // picture's rate and fires a little late does not lose every other frame.
     const uint64_t now = context_.clock->NowMs();
@@ -322,7 +340,7 @@ bool CQelvanorUSBDevice::PictureDue(uint64_t generation, int look) {
 bool CQelvanorUSBDevice::StreamDue(uint64_t generation) {
     constexpr uint64_t kStreamRefreshMs = 1000;
     const uint64_t now = context_.clock->NowMs();
-    if (now < streamPausedUntil_) return false;
+    if (now < streamPausedUntil_ || now < lastStreamMs_ + kStreamIntervalMs) return false;
     if (generation == streamedGeneration_ && now - lastStreamMs_ < kStreamRefreshMs) return false;
     streamedGeneration_ = generation;
     lastStreamMs_ = now;

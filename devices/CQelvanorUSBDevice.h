@@ -191,10 +191,16 @@ public:
     // Whether anyone can see the picture: its tab selected in a shown window.
     bool PictureSeen() const { return tabSelected_ && windowActive_ && !windowHidden_; }
     bool HasPowerIndicator() const { return product_.hasPowerIndicator; }
-    // How often the frame pump is due: at the stream's cadence while frames
-    // go to the device, else at the picture's rate (slower on a receiver).
+    // How soon the frame pump looks again after a change: at the stream's
+    // cadence while frames go to the device, else at the picture's rate
+    // (slower on a receiver).
     int FramePumpPeriodMs() const;
+    // After SendLightFrame: 0 when the colours of `generation` are sent and
+    // painted as far as anyone needs them (the pump may rest until they
+    // change), else how many ms until the frame or picture still owed is due.
+    int FramePendingMs(uint64_t generation) const;
     static constexpr int kPictureIntervalMs = 33;  // the picture's 30 frames a second
+    static constexpr int kStreamIntervalMs = 5;    // the stream's cadence at most
     int PowerStatusHold() const { return powerStatusHold_; }
     // Changes the hold only while the product has a power indicator.
     void SetPowerStatusHold(int hold);
@@ -281,12 +287,15 @@ protected:
     // panel visible), and 33 ms passed since the last painting (the picture
     // follows at 30 frames a second). Marks it painted.
     bool PictureDue(uint64_t generation, int look = 0);
+    // PictureSeen(), and the panel with the picture visible (loop thread).
+    bool PictureShown() const;
     // Holds the stream back for a while after a failed frame.
     void PauseStream();
     // Sends a composed frame on the worker; a failure pauses the stream.
     void StreamFrame(const uint8_t* data, size_t count);
     // Whether a frame should go to the device: the LEDs changed since the last
-    // stream, or a second passed (a device that missed a frame catches up).
+    // stream (5 ms ago at least), or a second passed (a device that missed a
+    // frame catches up).
     bool StreamDue(uint64_t generation);
     // Binds "DeviceKeyButton" children of a container: names "key_N" and user
     // data "light_N"; LED buttons show white.
@@ -313,6 +322,7 @@ protected:
     uint64_t nextPictureMs_ = 0;
     uint64_t paintedGeneration_ = ~uint64_t{0};
     int paintedLook_ = 0;
+    int wantedLook_ = 0;
     uint64_t streamedGeneration_ = ~uint64_t{0};
     uint64_t lastStreamMs_ = 0;
 

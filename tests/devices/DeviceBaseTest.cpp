@@ -99,14 +99,20 @@ TEST_F(BaseFixture, AFrameIsComposedAtBrightnessAndStreamedOnlyOnTheCable) {
     EXPECT_EQ(led0->lightLevel_, 128);
 
     // A steady picture is not sent again until a second has passed; a change
-    // goes out with the next pump.
+    // goes out 5 ms after the last frame at the earliest, and is owed until then.
     EXPECT_EQ(sim.Mouse().FrameCount(), 1u);
     device.SendLightFrame();
     EXPECT_EQ(sim.Mouse().FrameCount(), 1u);
+    EXPECT_EQ(device.FramePendingMs(device.LedColours().Generation()), 0) << "nothing owed";
     clock.Advance(1000);
     device.SendLightFrame();
     EXPECT_EQ(sim.Mouse().FrameCount(), 2u);
     device.SetLedColour(1, {10, 20, 30, 255});
+    device.SendLightFrame();
+    EXPECT_EQ(sim.Mouse().FrameCount(), 2u);
+    EXPECT_EQ(device.FramePendingMs(device.LedColours().Generation()),
+              CQelvanorUSBDevice::kStreamIntervalMs);
+    clock.Advance(CQelvanorUSBDevice::kStreamIntervalMs);
     device.SendLightFrame();
     EXPECT_EQ(sim.Mouse().FrameCount(), 3u);
 

@@ -310,50 +310,52 @@ TEST(DeviceManager, TheFramePumpRestsWhileTheLightsStandStillAndWakesOnAChange) 
     DeviceWorld world;
     world.sim.MousePad().Plug(SimTransport::Cable);
     world.Scan();
-    world.Advance(500);  // connected: the pump runs every 5 ms
+    world.Advance(500);  // connected
     CQelvanorUSBDevice* pad = world.manager->MousePads()[0];
     CDeviceOptionUI* tab = world.TabOf(pad);
-    EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 5);
-    world.Advance(200);  // nothing changes: it rests
     // The light thread, starting in its own time (slowly under a sanitizer),
     // may wake the pump once more for the colours the connection set.
     for (int i = 0; i < 50 && world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump) != 1000; ++i)
         world.Advance(200);
-    EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 1000);
+    EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 1000) << "it rests";
     const uint64_t frames = world.sim.MousePad().FrameCount();
     pad->SetLedColour(3, {9, 9, 9, 255});
-    EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 5);
-    world.Advance(5);
+    world.Advance(CQelvanorUSBDevice::kStreamIntervalMs);
     EXPECT_EQ(world.sim.MousePad().FrameCount(), frames + 1) << "the change goes out at once";
+    EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), 1000)
+        << "and with nothing more owed the pump rests again";
 }
 
-TEST(DeviceManager, TheFramePumpRunsAtTheStreamsCadenceOnlyWhileFramesGoToTheDevice) {
+TEST(DeviceManager, TheFramePumpStreamsAtMostEveryFiveMsAndOnlyWhatTheDeviceDoesNotRun) {
     struct Case {
-        SimTransport transport;
         uint8_t mode;
-        int period;
+        uint64_t minFrames, maxFrames;
         const char* why;
     };
     const Case cases[] = {
-        {SimTransport::Cable, 0, CQelvanorUSBDevice::kPictureIntervalMs,
-         "the keyboard runs its wave itself: the pump only paints the picture"},
-        {SimTransport::Cable, 30, 5, "host colours are streamed"},
+        {0, 0, 0, "the keyboard runs its wave itself: nothing is streamed"},
+        {30, 19, 21, "host colours changing every ms go out every 5 ms"},
     };
     for (const Case& c : cases) {
         DeviceWorld world;
-        world.sim.Keyboard().Plug(c.transport);
+        world.sim.Keyboard().Plug(SimTransport::Cable);
         world.Scan();
         world.Advance(600);
         auto* keyboard = static_cast<CQelvanorKeyboardDevice*>(world.Keyboard());
         ASSERT_NE(keyboard, nullptr);
-        CDeviceOptionUI* tab = world.TabOf(keyboard);
-        ASSERT_TRUE(world.loop.HasTimer(tab, CDeviceOptionUI::kFramePump)) << c.why;
         LightInfo info = keyboard->LightParameters();
         info.SelectItem = c.mode;
         keyboard->SetLightParameters(info);
-        keyboard->SetLedColour(3, {9, 9, 9, 255});  // a change: the pump looks again
-        world.Advance(60);
-        EXPECT_EQ(world.loop.TimerPeriod(tab, CDeviceOptionUI::kFramePump), c.period) << c.why;
+        keyboard->StopLightThread();  // the colours come from the test alone
+        world.Advance(1000);
+        const uint64_t before = world.sim.Keyboard().FrameCount();
+        for (uint8_t ms = 0; ms < 100; ++ms) {
+            keyboard->SetLedColour(3, {ms, 9, 9, 255});
+            world.Advance(1);
+        }
+        const uint64_t frames = world.sim.Keyboard().FrameCount() - before;
+        EXPECT_GE(frames, c.minFrames) << c.why;
+        EXPECT_LE(frames, c.maxFrames) << c.why;
     }
 }
 
