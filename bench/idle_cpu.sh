@@ -52,6 +52,21 @@ sample() {  # simulate, panel -> "cpu% wakeups/s rssMB"
     'BEGIN { printf "%.2f %.0f %.0f\n", 100*t/hz/d, s/d, r/1024 }'
 }
 
+startup() {  # -> ms from start until the shown window was drawn and saved once
+  local world; world=$(mktemp -d)
+  mkdir -m 700 "$world/runtime"
+  local t0 t1
+  t0=$(date +%s%N)
+  QT_QPA_PLATFORM=$platform XDG_RUNTIME_DIR="$world/runtime" XDG_DATA_HOME="$world/data" \
+    XDG_CONFIG_HOME="$world/config" OMNIVAR512_SIMULATE=all \
+    OMNIVAR512_SCREENSHOT="$world/shot.png" OMNIVAR512_SCREENSHOT_AFTER_MS=0 \
+    OMNIVAR512_DEBUG_LOG="$world/debug.log" "$program" >/dev/null 2>&1 || true
+  t1=$(date +%s%N)
+  [ -s "$world/shot.png" ] || { rm -rf "$world"; echo "no window"; return; }
+  rm -rf "$world"
+  echo $(((t1 - t0) / 1000000))
+}
+
 measure() {  # label, simulate, panel
   local label=$1 simulate=$2 panel=$3 all=""
   for ((i = 0; i < samples; i++)); do all+="$(sample "$simulate" "$panel")"$'\n'; done
@@ -82,3 +97,8 @@ measure "four devices, window hidden (unmapped)" all hidden
 # The mouse on its cable, the pad and the headset stream their effects; on
 # receivers only the devices run their own effects and the host mirrors them.
 measure "keyboard, mouse on receivers, hidden" keyboard,mouse:receiver hidden
+# A first start (new data folders) to the window shown and drawn, with the
+# shot saved and the program ended: an upper bound of the time to the window.
+starts=""
+for ((i = 0; i < 3; i++)); do starts+="$(startup) "; done
+echo "start to window shown, four devices, first start: ${starts% } ms"

@@ -481,7 +481,7 @@ void CQelvanorHS6533Device::SendLightFrame() {
         if (paint) ShowLedOnButton(i, rgb, leds[i].brightness);
     }
     if (!stream) return;
-    Worker().Run(
+    Worker().RunForFailure(
         [&port = Port(), frame = HeadsetLedReports::Frame(leds.data(), leds.size())] {
             for (const auto& report : frame) {
                 if (!port.CableChannel().SetOutputReport(report.data(), report.size()))
@@ -490,7 +490,7 @@ void CQelvanorHS6533Device::SendLightFrame() {
             return int{kResultOk};
         },
         [this](int result) {
-            if (result != kResultOk && result != kResultDropped) PauseStream();
+            if (result != kResultDropped) PauseStream();
         });
 }
 

@@ -382,12 +382,12 @@ void CQelvanorUSBDevice::SendLightFrame() {
 }
 
 void CQelvanorUSBDevice::StreamFrame(const uint8_t* data, size_t count) {
-    worker_.Run(
+    worker_.RunForFailure(
         [&port = commandPort_, frame = std::vector<uint8_t>(data, data + count)] {
             return port.StreamLightFrame(frame.data(), frame.size());
         },
         [this](int result) {
-            if (result != kResultOk && result != kResultDropped) PauseStream();
+            if (result != kResultDropped) PauseStream();
         });
 }
 

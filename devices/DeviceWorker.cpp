@@ -1,5 +1,6 @@
 #include "devices/DeviceWorker.h"
 
+#include "device_link/CommandPort.h"
 #include "platform/MessageLoop.h"
 
 namespace omni {
@@ -17,14 +18,22 @@ DeviceWorker::~DeviceWorker() {
 }
 
 int DeviceWorker::Run(Work work, Done done) {
+    return Queue({std::move(work), std::move(done)});
+}
+
+int DeviceWorker::RunForFailure(Work work, Done onFailure) {
+    return Queue({std::move(work), std::move(onFailure), true});
+}
+
+int DeviceWorker::Queue(Job job) {
     if (mode_ == Mode::Inline) {
-        const int result = work();
-        if (done) done(result);
+        const int result = job.work();
+        if (job.done && !(job.failuresOnly && result == kResultOk)) job.done(result);
         return result;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back({std::move(work), std::move(done)});
+        queue_.push_back(std::move(job));
         // The thread starts with the first work, so a device never used costs nothing.
         if (!thread_.joinable()) thread_ = std::thread([this] { Body(); });
     }
@@ -58,7 +67,7 @@ void DeviceWorker::Body() {
         running_ = true;
         lock.unlock();
         const int result = job.work();
-        Deliver(std::move(job.done), result);
+        if (!(job.failuresOnly && result == kResultOk)) Deliver(std::move(job.done), result);
         lock.lock();
         running_ = false;
     }

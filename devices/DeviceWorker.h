@@ -27,6 +27,8 @@ constexpr int kResultQueued = 2;
 //   traffic), never controls or the profile.
 // - `done`, when given, runs on the loop thread with work's result, after the
 //   work; for work that was dropped it gets kResultDropped.
+// - RunForFailure() is Run() whose `onFailure` hears only of a result other
+//   than kResultOk: a stream of frames wakes the loop for a failure alone.
 // - Drop() discards what is queued (each done is still told); the running work
 //   finishes. The destructor drops, then waits for the running work.
 // - Inline mode (tests on a virtual clock, no window): work runs at once on
@@ -44,6 +46,7 @@ public:
 
     // Returns work's result in inline mode, kResultQueued otherwise.
     int Run(Work work, Done done = {});
+    int RunForFailure(Work work, Done onFailure);
     void Drop();
     // Whether nothing is queued or running.
     bool Idle() const;
@@ -53,7 +56,9 @@ private:
     struct Job {
         Work work;
         Done done;
+        bool failuresOnly = false;
     };
+    int Queue(Job job);
     void Body();
     void Deliver(Done done, int result);
 
