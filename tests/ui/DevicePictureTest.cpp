@@ -203,6 +203,7 @@ TEST_F(DevicePictureTest, ALitKeyShowsItsColourAtItsLevel) {
         {"key_1", 0x3366CC, 255, true, QColor(0x33, 0x66, 0xCC)},
         {"key_1", 0xFF0000, 255, true, QColor(0xFF, 0, 0)},
         {"key_1", 0xFF8000, 128, true, QColor(0x80, 0x40, 0)},  // half over black
+        {"key_1", 0x00FF80, 128, true, QColor(0, 0x80, 0x40)},  // a new colour at that level
         {"key_1", 0xFF0000, 0, true, QColor(Qt::black)},
         {"key_1", 0xFF0000, 255, false, QColor(Qt::black)},
     };

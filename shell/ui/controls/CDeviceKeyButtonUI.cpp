@@ -139,14 +139,22 @@ bool CDeviceKeyButtonUI::TintLight(KeyLights& lights, QPoint at) {
     const bool lit = lightOn_ && lightLevel_ > 0;
     const int level = lit ? qBound(0, lightLevel_, 255) : 0;
     const uint32_t look = lit ? uint32_t(level) << 24 | lightColour_ : 0;
-    if (litValid_ && look == litLook_ && lights.Generation() == litGeneration_ && at == litAt_)
-        return false;
+    const bool inPlace = litValid_ && lights.Generation() == litGeneration_ && at == litAt_;
+    if (inPlace && look == litLook_) return false;
+    // Lit at the same level before: the place holds the shape at that level
+    // as its alpha, which an opaque colour kept by SourceIn keeps.
+    const bool recolour = inPlace && lit && litLook_ >> 24 == uint32_t(level);
     litValid_ = true;
     litLook_ = look;
     litGeneration_ = lights.Generation();
     litAt_ = at;
     const QRect place(at, size());
     QPainter& tint = lights.Painter();
+    if (recolour) {
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(place, QColor::fromRgb(lightColour_));
+        return true;
+    }
     tint.setCompositionMode(QPainter::CompositionMode_Source);
     if (!lit) {
         tint.fillRect(place, Qt::transparent);
