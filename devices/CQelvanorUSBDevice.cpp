@@ -348,8 +348,10 @@ bool CQelvanorUSBDevice::StreamDue(uint64_t generation) {
 }
 
 void CQelvanorUSBDevice::ShowLedOnButton(size_t led, uint32_t rgb, int level) {
+    // A hidden button keeps its light too, to show it when it comes back; the
+    // picture paints only what is shown.
     UiControl* button = LedButton(led);
-    if (!button || !button->IsVisible()) return;
+    if (!button) return;
     if (shownLights_.size() < ledButtons_.size()) shownLights_.resize(ledButtons_.size(), 0);
     const uint32_t shown = level <= 0 ? 0 : static_cast<uint32_t>(level) << 24 | (rgb & 0xFFFFFF);
     if (shown == shownLights_[led]) return;
