@@ -176,13 +176,16 @@ void CDeviceOptionUI::ArmFramePump(int periodMs) {
 }
 
 void CDeviceOptionUI::ResumeFramePump() {
-    // A change goes out at once (after the task that made it, which may be
-    // changing more LEDs), unless the last frame was too recent: then as soon
-    // as the stream's or the picture's interval allows.
+    // A change goes out at once, unless the last frame was too recent: then
+    // as soon as the stream's or the picture's interval allows.
     if (!device_) return;
     const uint64_t sinceLast = context_.clock->NowMs() - lastPumpMs_;
     const auto period = static_cast<uint64_t>(device_->FramePumpPeriodMs());
-    ArmFramePump(sinceLast >= period ? 1 : static_cast<int>(period - sinceLast));
+    if (sinceLast >= period) {
+        OnFramePump();
+    } else {
+        ArmFramePump(static_cast<int>(period - sinceLast));
+    }
 }
 
 void CDeviceOptionUI::OnFramePump() {

@@ -145,7 +145,7 @@ void CQelvanorUSBDevice::SetLedColour(size_t led, const LedColour& colour) {
     ledColours_.Set(led, colour);
     if (pumpResting_ && context_.loop->IsLoopThread()) {
         uint64_t seen = 0;
-        ResumePumpIfChanged(seen, true);
+        ResumePumpIfChanged(seen);
     }
 }
 
@@ -420,20 +420,17 @@ WorkerThread::StopResult CQelvanorUSBDevice::StopLightThread() {
     return lightThread_.Stop(kLightStopTimeoutMs);
 }
 
-void CQelvanorUSBDevice::ResumePumpIfChanged(uint64_t& seen, bool onLoopThread) {
+void CQelvanorUSBDevice::ResumePumpIfChanged(uint64_t& seen) {
     const uint64_t generation = ledColours_.Generation();
     if (generation == seen) return;
     seen = generation;
     if (!pumpResting_.exchange(false)) return;
-    // The resume belongs to the loop thread, which may have changed it.
-    auto resume = [this] {
+    // The resume belongs to the loop thread, which may have changed it. It
+    // runs as a task of its own: a change made on the loop thread is sent
+    // after the task that made it, which may be changing more LEDs.
+    PostToLoop([this] {
         if (pumpResume_) pumpResume_();
-    };
-    if (onLoopThread) {
-        resume();
-    } else {
-        PostToLoop(resume);
-    }
+    });
 }
 
 void CQelvanorUSBDevice::PostToLoop(std::function<void()> task) {
@@ -470,7 +467,7 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
                 waitMs = kUnseenWaitMs;
             }
         }
-        ResumePumpIfChanged(seen, false);
+        ResumePumpIfChanged(seen);
         if (Event::WaitAny({&stop, &lightWake_}, waitMs) == 0) break;
     }
     DebugOutput::Write(product_.lightThreadExitText);

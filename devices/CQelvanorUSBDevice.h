@@ -372,7 +372,7 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // watched by posted tasks
     std::atomic<bool> pumpResting_{false};
     // Resumes a resting frame pump when the LEDs changed since `seen`.
-    void ResumePumpIfChanged(uint64_t& seen, bool onLoopThread);
+    void ResumePumpIfChanged(uint64_t& seen);
     WorkerThread lightThread_;
     WorkerThread notificationThreads_[2];
 };
