@@ -1,37 +1,17 @@
 #include "devices/MacroImage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "devices/MacroStore.h"
 #include "profiles/Identifier.h"
 #include "profiles/JsonFile.h"
 
 namespace omni {
 namespace {
 
-constexpr int64_t kMaxDelay = 0xFFFF;
 constexpr size_t kEventSize = 4;
 constexpr size_t kBlockHeader = 4;
-
-// Leading decimal digits of a text, with an optional sign, as strtol reads them.
-int64_t DecimalPrefix(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), kMaxDelay + 1);
-    }
-    return negative ? -value : value;
-}
-
-int64_t DelayOf(const Json::Value& delay) {
-    const int64_t ms = delay.isString() ? DecimalPrefix(delay.asString()) : JsonRead::Number(delay);
-    return std::clamp<int64_t>(ms, 0, kMaxDelay);
-}
 
 void Put16(std::vector<uint8_t>& image, size_t at, size_t value) {
     image[at] = static_cast<uint8_t>(value);
@@ -46,7 +26,7 @@ const Json::Value& EventsOf(const Json::Value& events) {
 }  // namespace
 
 std::array<uint8_t, 4> EncodeMacroEvent(const Json::Value& event) {
-    const int64_t delay = DelayOf(JsonRead::Member(event, "Delay"));
+    const int64_t delay = MacroStore::DelayOf(event);
     const Json::Value& action = JsonRead::Member(event, "Action");
     const bool down = action.isString() && action.asString() == "down";
     const auto type = static_cast<uint8_t>(JsonRead::Number(event, "Type"));

@@ -1,7 +1,6 @@
 #include "devices/MacroStore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -270,19 +269,8 @@ int MacroStore::RenumberProfiles(CBasicProfiledata& data,
 
 int MacroStore::DelayOf(const Json::Value& event) {
     const Json::Value& delay = JsonRead::Member(event, "Delay");
-    int64_t ms = 0;
-    if (delay.isString()) {
-        const std::string text = delay.asString();
-        size_t i = 0;
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-        const bool negative = i < text.size() && text[i] == '-';
-        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-        for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-            ms = std::min<int64_t>(ms * 10 + (text[i] - '0'), kMaxDelay + 1);
-        if (negative) ms = -ms;
-    } else {
-        ms = JsonRead::Number(delay);
-    }
+    const int64_t ms = delay.isString() ? JsonRead::DecimalPrefix(delay.asString(), kMaxDelay)
+                                        : JsonRead::Number(delay);
     return static_cast<int>(std::clamp<int64_t>(ms, 0, kMaxDelay));
 }
 

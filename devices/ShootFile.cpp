@@ -120,15 +120,7 @@ ShootCopyResult ShootFile::Copy(const std::filesystem::path& from,
 }
 
 int32_t ShootFile::ParseNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), kHigh + 1);
-    return Clamp32(negative ? -value : value);
+    return Clamp32(JsonRead::DecimalPrefix(text, kHigh));
 }
 
 }  // namespace omni

@@ -1,5 +1,7 @@
 #include "profiles/JsonFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -294,6 +296,18 @@ const Json::Value& Member(const Json::Value& node, const char* key) {
 const Json::Value& Element(const Json::Value& node, Json::ArrayIndex index) {
     if (!node.isArray() || index >= node.size()) return NullValue();
     return node[index];
+}
+
+int64_t DecimalPrefix(std::string_view text, int64_t cap) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), cap + 1);
+    return negative ? -value : value;
 }
 
 int64_t Number(const Json::Value& node, const char* key) {

@@ -65,6 +65,10 @@ const Json::Value& Array(const Json::Value& node, const char* key);
 const Json::Value& Member(const Json::Value& node, const char* key);
 // node[index] when node is an array long enough, else null.
 const Json::Value& Element(const Json::Value& node, Json::ArrayIndex index);
+// A number the files keep as text: its leading decimal digits after blanks and
+// an optional sign, as strtol reads them; the size stops growing past cap + 1,
+// so a caller clamping to cap sees it out of range. No digits read as 0.
+int64_t DecimalPrefix(std::string_view text, int64_t cap);
 }  // namespace JsonRead
 
 }  // namespace omni
