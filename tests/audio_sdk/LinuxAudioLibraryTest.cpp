@@ -57,11 +57,7 @@ protected:
 
     // Loaded modules of ours with that role, as the server lists them.
     std::vector<std::string> Ours(const std::string& role) {
-        std::vector<std::string> out;
-        std::stringstream in(Pactl({"list", "short", "modules"}));
-        for (std::string line; std::getline(in, line);)
-            if (line.find("omnivar512.role=" + role) != std::string::npos) out.push_back(line);
-        return out;
+        return server_.ModulesWith("omnivar512.role=" + role);
     }
 
     std::string SinkIndex(const std::string& name) {

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 
 #include "devices/CQelvanorHS6533Device.h"
 #include "devices/HeadsetLedReports.h"
@@ -329,11 +328,7 @@ protected:
 
     // Loaded modules of ours with that role (all of ours for "").
     std::vector<std::string> Ours(const std::string& role) {
-        std::vector<std::string> out;
-        std::stringstream in(Pactl({"list", "short", "modules"}));
-        for (std::string line; std::getline(in, line);)
-            if (line.find("omnivar512.role=" + role) != std::string::npos) out.push_back(line);
-        return out;
+        return server.ModulesWith("omnivar512.role=" + role);
     }
 
     // A click on an option: the toggles flip the device's own state whatever

@@ -186,6 +186,14 @@ bool PulseServer::IsRunning() {
     return pid_ > 0;
 }
 
+std::vector<std::string> PulseServer::ModulesWith(const std::string& text) {
+    std::vector<std::string> found;
+    std::stringstream in(Pactl({"list", "short", "modules"}).value_or(""));
+    for (std::string line; std::getline(in, line);)
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    return found;
+}
+
 std::optional<std::string> PulseServer::Pactl(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"pactl", "--server=" + Address()};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -61,6 +61,8 @@ public:
     int LoadModule(const std::string& name, const std::string& arguments = "");
     bool UnloadModule(int index);
     bool SetDefaultSink(const std::string& sink);
+    // The loaded modules (pactl's short lines) whose arguments hold `text`.
+    std::vector<std::string> ModulesWith(const std::string& text);
     std::string DefaultSink();
 
     // One pacat process playing interleaved 16-bit samples into a sink.
