@@ -78,7 +78,7 @@ void CommandPort::SetTransport(Transport transport) {
 }
 
 bool CommandPort::Connect(Transport transport, const std::string& path, HidOpenError* why) {
-    std::lock_guard<std::mutex> lock(exchangeLock_);
+    std::lock_guard<std::mutex> lock(ChannelLock(transport));
     open_ = false;
     HidChannel& channel = Channel(transport);
     channel.Close();
@@ -91,10 +91,11 @@ bool CommandPort::Connect(Transport transport, const std::string& path, HidOpenE
 }
 
 void CommandPort::Disconnect() {
-    std::lock_guard<std::mutex> lock(exchangeLock_);
     open_ = false;
-    cable_.Close();
-    receiverChannel_.Close();
+    for (Transport transport : {Transport::Cable, Transport::Receiver}) {
+        std::lock_guard<std::mutex> lock(ChannelLock(transport));
+        Channel(transport).Close();
+    }
 }
 
 bool CommandPort::OpenChannel(Transport transport, const std::string& path) {
@@ -135,10 +136,11 @@ int CommandPort::Transact(const uint8_t* request, size_t requestLength, uint8_t*
     if (dump) Dump("命令", packet);
 
     const bool receiver = receiver_;
-    HidChannel& channel = receiver ? receiverChannel_ : cable_;
+    const Transport transport = receiver ? Transport::Receiver : Transport::Cable;
+    HidChannel& channel = Channel(transport);
     const int timeoutMs = receiver ? kReceiverTimeoutMs : kCableTimeoutMs;
     {
-        std::lock_guard<std::mutex> lock(exchangeLock_);
+        std::lock_guard<std::mutex> lock(ChannelLock(transport));
         if (!channel.Write(packet.data(), packet.size(), nullptr, timeoutMs)) {
             return kResultWriteFailed;
         }
@@ -149,7 +151,7 @@ int CommandPort::Transact(const uint8_t* request, size_t requestLength, uint8_t*
     Packet reply{};
     int result = kResultNotOpen;
     {
-        std::lock_guard<std::mutex> lock(exchangeLock_);
+        std::lock_guard<std::mutex> lock(ChannelLock(transport));
         const size_t readLength = std::min(answerLength, kPacketSize);
         for (int attempt = 0; attempt < 2; ++attempt) {
             reply.fill(0);

@@ -57,10 +57,12 @@ constexpr size_t kDeviceInfoSize = 34;
 //   not a success, and never retries.
 // - Packets of one command never overlap packets of another: configuration
 //   commands hold the command lock, lighting commands (0x0A, 0x0B, 0x12) the
-//   stream lock, and every write and answer read holds the exchange lock,
-//   which also guards opening, closing and switching the channels. The locks
-//   are the port's own: callers open, close and switch through Connect,
-//   Disconnect, OpenChannel and CloseChannel, which take them.
+//   stream lock, and every write and answer read holds the lock of the
+//   channel it goes through, which also guards opening and closing that
+//   channel. Opening one channel never waits for an answer owed on the other,
+//   so switching away from a receiver that waits out its time-out is at once.
+//   The locks are the port's own: callers open, close and switch through
+//   Connect, Disconnect, OpenChannel and CloseChannel, which take them.
 // - Every packet and answer is dumped to the debug output as "命令"/"返回"
 //   and two hexadecimal lines, except the lighting stream, which is quiet and
 //   drops a chunk (writing "放弃灯光数据") while another exchange is busy.
@@ -122,9 +124,7 @@ public:
 
 private:
     friend class CommandPortProbe;  // tests look at which locks a command holds
-    std::mutex& ChannelLock(Transport t) {
-        return t == Transport::Receiver ? receiverChannelLock_ : exchangeLock_;
-    }
+    std::mutex& ChannelLock(Transport t) { return t == Transport::Receiver ? receiverLock_ : cableLock_; }
     int Transact(const uint8_t* request, size_t requestLength, uint8_t* answer, size_t answerLength,
                  bool dump);
     // The chunk loop: `total` bytes from `data` (writes) or into `out` (reads)
@@ -144,8 +144,8 @@ private:
     std::atomic<bool> syncLighting_{false};
     HidChannel cable_;
     HidChannel receiverChannel_;
-    std::mutex exchangeLock_;
-    std::mutex receiverChannelLock_;
+    std::mutex cableLock_;
+    std::mutex receiverLock_;
     std::mutex commandLock_;
     std::mutex streamLock_;
     std::atomic<bool> receiver_{false};

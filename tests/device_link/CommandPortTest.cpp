@@ -75,7 +75,7 @@ class CommandPortProbe {
 public:
     static std::mutex& Command(CommandPort& p) { return p.commandLock_; }
     static std::mutex& Stream(CommandPort& p) { return p.streamLock_; }
-    static std::mutex& Exchange(CommandPort& p) { return p.exchangeLock_; }
+    static std::mutex& Exchange(CommandPort& p) { return p.ChannelLock(Transport::Cable); }
 };
 
 namespace {
@@ -478,6 +478,26 @@ TEST_F(CommandPortTest, DeviceThatVanishesOrNeverAnswersFailsTheCommand) {
     EXPECT_GE(waited, 1900ms);  // two reads of one second each
     EXPECT_LT(waited, 10s);
     EXPECT_EQ(silent.ReadsInFlight(), 0);
+}
+
+TEST_F(CommandPortTest, SwitchingToTheCableDoesNotWaitForTheReceiversAnswer) {
+    receiver.SetResponder([](const Report&) { return std::vector<Report>{}; });
+    ASSERT_TRUE(port->Connect(Transport::Receiver, receiver.Path()));
+    auto owed = std::async(std::launch::async, [&] { return port->BeginConfig(); });
+    ASSERT_TRUE(test::Eventually([&] { return receiver.ReadsInFlight() == 1; }));
+
+    ASSERT_TRUE(port->Connect(Transport::Cable, cable.Path()));
+    EXPECT_FALSE(port->OnReceiver());
+    EXPECT_EQ(receiver.ReadsInFlight(), 1);  // the receiver's answer is still owed
+
+    Report echo(64, 0);
+    echo[0] = 0x04;
+    echo[3] = kCmdBeginConfig;
+    receiver.PushInput(echo);
+    EXPECT_EQ(owed.get(), kResultOk);
+    cable.ClearWritten();
+    EXPECT_EQ(port->BeginConfig(), kResultOk);
+    EXPECT_EQ(cable.Written().size(), 1u);
 }
 
 TEST_F(CommandPortTest, QueryReceiverLinkAsksOnlyTheReceiver) {
