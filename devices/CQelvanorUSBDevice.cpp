@@ -316,9 +316,14 @@ bool CQelvanorUSBDevice::PictureShown() const {
     // Only the panel of the selected tab in an active, shown window is looked at.
     if (optionTab_ && !optionTab_->IsSelected()) return false;
     if (!windowActive_ || windowHidden_) return false;
-    // Every LED button sits on the panel: the first one tells whether it shows.
+    // Every LED button sits on the picture: the first one tells whether it
+    // shows, with everything it sits in (a page may hide the picture).
     for (UiControl* button : ledButtons_) {
-        if (button) return button->IsVisible();
+        if (!button) continue;
+        for (const UiControl* c = button; c; c = c->GetParent()) {
+            if (!c->IsVisible()) return false;
+        }
+        return true;
     }
     return false;
 }

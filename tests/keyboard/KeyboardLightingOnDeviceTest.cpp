@@ -273,13 +273,15 @@ TEST_F(KeyboardFixture, ThePictureKeepsItsRateWhetherThePumpRunsLateOrOften) {
     EXPECT_GE(paints, 29);
 }
 
-TEST_F(KeyboardFixture, ThePictureWaitsWhileTheWindowIsHiddenOrInactive) {
+TEST_F(KeyboardFixture, ThePictureWaitsWhileTheWindowOrItsPageHidesIt) {
     struct Case {
         const char* what;
-        bool active, hidden;
+        bool active, hidden, pictureHidden;
     };
-    const Case cases[] = {{"hidden in the tray", true, true},
-                          {"another window active", false, false}};
+    const Case cases[] = {{"hidden in the tray", true, true, false},
+                          {"another window active", false, false, false},
+                          {"the picture hidden by its page", true, false, true}};
+    test::FakeControl* picture = Control("keyboard_device_key_light");
     Connect();
     SetLighting(28);
     uint8_t red = 10;
@@ -287,12 +289,14 @@ TEST_F(KeyboardFixture, ThePictureWaitsWhileTheWindowIsHiddenOrInactive) {
         SCOPED_TRACE(c.what);
         keyboard->SetWindowActive(c.active);
         keyboard->SetWindowHidden(c.hidden);
+        picture->SetVisible(!c.pictureHidden);
         keyboard->SetLedColour(64, {++red, 0, 0, 255});
         clock.Advance(33);
         keyboard->SendLightFrame();
         EXPECT_NE(Key(64)->lightColour_, uint32_t{red} << 16) << "painted while nobody looks";
         keyboard->SetWindowActive(true);
         keyboard->SetWindowHidden(false);
+        picture->SetVisible(true);
         keyboard->SendLightFrame();
         EXPECT_EQ(Key(64)->lightColour_, uint32_t{red} << 16) << "caught up when shown";
     }
