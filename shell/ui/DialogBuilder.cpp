@@ -1,5 +1,6 @@
 #include "shell/ui/DialogBuilder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QUiLoader>
 #include <QWidget>
@@ -44,10 +45,21 @@ QWidget* CreateSkinWidget(const QString& className, QWidget* parent) {
     return nullptr;
 }
 
-class SkinLoader final : public QUiLoader {
+// A QUiLoader loads every Designer widget plugin under the library paths as
+// it is made, and one of them brings Qt Quick with it (6 MB resident). The
+// skin uses none: the paths are empty while the loader is made.
+struct NoDesignerPlugins {
+    NoDesignerPlugins() : paths(QCoreApplication::libraryPaths()) {
+        QCoreApplication::setLibraryPaths({});
+    }
+    QStringList paths;
+};
+
+class SkinLoader final : private NoDesignerPlugins, public QUiLoader {
 public:
     SkinLoader(IDialogBuilderCallback* callback, QString file)
         : callback_(callback), file_(std::move(file)) {
+        QCoreApplication::setLibraryPaths(paths);
         setTranslationEnabled(false);
     }
 

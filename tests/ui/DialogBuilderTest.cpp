@@ -1,5 +1,7 @@
 #include "shell/ui/DialogBuilder.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -144,6 +146,21 @@ TEST_F(DialogBuilderTest, AnUnknownClassBecomesAContainerAndIsReported) {
     ASSERT_TRUE(root);
     EXPECT_TRUE(QtControl::Of(root.get())->FindSubControl("inside"));
     EXPECT_TRUE(debug.Contains("NoSuchControl"));
+}
+
+// Designer's widget plugins (one of them brings Qt Quick) stay out of the
+// program, and the library paths the image plugins come from stay as they were.
+TEST_F(DialogBuilderTest, BuildingLoadsNoDesignerPluginAndKeepsTheLibraryPaths) {
+    const QStringList paths = QCoreApplication::libraryPaths();
+    const std::string file =
+        WriteLayout("plain.xml", UiFile(Item("QLabel", "label") + Item("QPushButton", "button")));
+    std::unique_ptr<QWidget> root(CDialogBuilder::Create(file));
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(QtControl::Of(root.get())->FindSubControl("button"));
+    EXPECT_EQ(QCoreApplication::libraryPaths(), paths);
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("/designer/"));
 }
 
 TEST_F(DialogBuilderTest, ResourceNamesAndBackslashedPathsResolveToTheSameFile) {
