@@ -244,5 +244,20 @@ TEST_F(DevicePictureTest, AKeyThatHidesOrChangesItsLookShowsSoAtOnce) {
     EXPECT_EQ(ShownAt("key_0", mark), background);
 }
 
+// A hidden picture lets its layers go; shown again, it draws every key as
+// it is now, the ones changed while it was hidden included.
+TEST_F(DevicePictureTest, APictureShownAgainDrawsItsKeysAsTheyAreNow) {
+    Find("key_0")->SetLight(0xFF0000, 255, true);
+    Find("key_1")->SetLight(0x00FF00, 255, true);
+    EXPECT_EQ(Shown("key_1"), QColor(0, 255, 0));
+    Find("picture")->SetVisible(false);
+    Find("key_1")->SetLight(0x0000FF, 255, true);
+    Find("picture")->SetVisible(true);
+    EXPECT_EQ(Shown("key_0"), QColor(255, 0, 0));
+    EXPECT_EQ(Shown("key_1"), QColor(0, 0, 255));
+    Find("key_1")->SetLight(0xFFFFFF, 128, true);
+    EXPECT_EQ(Shown("key_1"), QColor(128, 128, 128));
+}
+
 }  // namespace
 }  // namespace omni

@@ -22,6 +22,11 @@ public:
     uint64_t Generation() const { return generation_; }
     QPainter& Painter();
     void EndPass() { painter_.reset(); }
+    // Frees the image; the next Fit() makes a new one.
+    void Release() {
+        painter_.reset();
+        image_ = QImage();
+    }
 
 private:
     QImage image_;

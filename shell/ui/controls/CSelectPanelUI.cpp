@@ -127,6 +127,12 @@ bool CSelectPanelUI::event(QEvent* e) {
     // A new background image of the picture shows at the next paint.
     if (e->type() == QEvent::DynamicPropertyChange || e->type() == QEvent::StyleChange)
         backdrop_ = QImage();
+    // A picture nobody sees keeps no layers (four images of its size); the
+    // next paint makes them again.
+    if (e->type() == QEvent::Hide) {
+        backdrop_ = base_ = overs_ = QImage();
+        lights_.Release();
+    }
     const bool handled = SkinContainer::event(e);
     // A style sheet's polish says the widget is see-through; it is not.
     if (e->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
