@@ -6,7 +6,9 @@
 #
 # Prints one row per situation: CPU in percent of one core and context
 # switches per second summed over all threads (each one a thread waking up),
-# as the range over the samples, and the resident memory at the end.
+# as the range over the samples, and the resident memory at the end: RSS,
+# and PSS, which counts a page shared with other programs (fonts, libraries)
+# in its share only.
 # Runs the program under Xvfb (xvfb-run) as a desktop would; without xvfb-run
 # it falls back to Qt's offscreen platform, which draws the same pictures but
 # never maps a window. Close other busy programs first: figures are per core.
@@ -31,7 +33,7 @@ switches() {  # context switches of every thread of a process
   cat /proc/$1/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'
 }
 
-sample() {  # simulate, panel -> "cpu% wakeups/s rssMB"
+sample() {  # simulate, panel -> "cpu% wakeups/s rssMB pssMB"
   local simulate=$1 panel=$2
   local world; world=$(mktemp -d)
   mkdir -m 700 "$world/runtime"
@@ -41,15 +43,16 @@ sample() {  # simulate, panel -> "cpu% wakeups/s rssMB"
     "$program" >/dev/null 2>&1 &
   local pid=$!
   sleep 5  # start-up, first scan, connections, the panel shown
-  local t0 s0 t1 s1 rss
+  local t0 s0 t1 s1 rss pss
   t0=$(awk '{print $14+$15}' /proc/$pid/stat); s0=$(switches $pid)
   sleep "$seconds"
   t1=$(awk '{print $14+$15}' /proc/$pid/stat); s1=$(switches $pid)
   rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
+  pss=$(awk '/^Pss:/ {print $2}' /proc/$pid/smaps_rollup)
   kill $pid; wait $pid 2>/dev/null || true
   rm -rf "$world"
   awk -v t="$((t1 - t0))" -v hz="$hz" -v s="$((s1 - s0))" -v d="$seconds" -v r="$rss" \
-    'BEGIN { printf "%.2f %.0f %.0f\n", 100*t/hz/d, s/d, r/1024 }'
+    -v p="$pss" 'BEGIN { printf "%.2f %.0f %.0f %.0f\n", 100*t/hz/d, s/d, r/1024, p/1024 }'
 }
 
 startup() {  # -> ms from start until the shown window was drawn and saved once
@@ -71,7 +74,7 @@ measure() {  # label, simulate, panel
   local label=$1 simulate=$2 panel=$3 all=""
   for ((i = 0; i < samples; i++)); do all+="$(sample "$simulate" "$panel")"$'\n'; done
   printf '%s' "$all" | awk -v l="$label" '
-    { c[NR] = $1; w[NR] = $2; m = $3 }
+    { c[NR] = $1; w[NR] = $2; m = $3; p = $4 }
     END {
       cmin = cmax = c[1]; wmin = wmax = w[1]
       for (i = 2; i <= NR; i++) {
@@ -80,14 +83,15 @@ measure() {  # label, simulate, panel
       }
       cpu = (NR > 1) ? sprintf("%.2f-%.2f", cmin, cmax) : sprintf("%.2f", cmin)
       wake = (NR > 1) ? sprintf("%d-%d", wmin, wmax) : sprintf("%d", wmin)
-      printf "| %-40s | %11s | %9s | %6d |\n", l, cpu, wake, m
+      printf "| %-40s | %11s | %9s | %6d | %6d |\n", l, cpu, wake, m, p
     }'
 }
 
 echo "platform $platform, $samples sample(s) of $seconds s"
-printf '| %-40s | %11s | %9s | %6s |\n' "situation" "CPU % core" "wakeups/s" "RSS MB"
-printf '|%s|%s|%s|%s|\n' "------------------------------------------" "-------------" \
-  "-----------" "--------"
+printf '| %-40s | %11s | %9s | %6s | %6s |\n' "situation" "CPU % core" "wakeups/s" "RSS MB" \
+  "PSS MB"
+printf '|%s|%s|%s|%s|%s|\n' "------------------------------------------" "-------------" \
+  "-----------" "--------" "--------"
 measure "nothing attached" none ""
 measure "four devices, keyboard panel shown" all keyboard
 measure "four devices, mouse panel shown" all mouse
