@@ -189,6 +189,16 @@ TEST_F(DevicePictureTest, AChangedLedRepaintsOnlyItsOwnRectangleAndNoKeyPaintsIt
     for (const PaintRecorder& k : keys)
         EXPECT_EQ(k.paints, 0);
     EXPECT_EQ(behind.paints, 0) << "the picture covers the panel behind it";
+
+    // A new style sheet leaves the picture covering the panel all the same.
+    Picture()->setStyleSheet(Picture()->styleSheet() + QStringLiteral(" "));
+    test::WaitFor([] { return false; }, 30);
+    behind.paints = 0;
+    picture.painted = QRegion();
+    Find("key_1")->Invalidate();
+    ASSERT_TRUE(test::WaitFor([&] { return !picture.painted.isEmpty(); }));
+    test::WaitFor([] { return false; }, 30);
+    EXPECT_EQ(behind.paints, 0) << "after a style change";
 }
 
 TEST_F(DevicePictureTest, ALitKeyShowsItsColourAtItsLevel) {

@@ -135,7 +135,8 @@ bool CSelectPanelUI::event(QEvent* e) {
     }
     const bool handled = SkinContainer::event(e);
     // A style sheet's polish says the widget is see-through; it is not.
-    if (e->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
+    if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
     return handled;
 }
 
