@@ -317,13 +317,13 @@ bool CQelvanorUSBDevice::PictureShown() const {
     if (optionTab_ && !optionTab_->IsSelected()) return false;
     if (!windowActive_ || windowHidden_) return false;
     // Every LED button sits on the picture: the first one tells whether it
-    // shows, with everything it sits in (a page may hide the picture).
+    // shows, and the picture whether a page hid it. (The panels above are
+    // the tab's and the window's, asked above; walking up to them at every
+    // frame costs more than the frame.)
     for (UiControl* button : ledButtons_) {
         if (!button) continue;
-        for (const UiControl* c = button; c; c = c->GetParent()) {
-            if (!c->IsVisible()) return false;
-        }
-        return true;
+        const UiControl* picture = button->GetParent();
+        return button->IsVisible() && (!picture || picture->IsVisible());
     }
     return false;
 }

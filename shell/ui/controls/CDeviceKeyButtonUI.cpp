@@ -168,10 +168,18 @@ bool CDeviceKeyButtonUI::TintLight(KeyLights& lights, QPoint at) {
     return true;
 }
 
+int CDeviceKeyButtonUI::StateFlags() const {
+    return (isDown() ? 1 : 0) | (underMouse() ? 2 : 0) | (isChecked() ? 4 : 0) |
+           (isEnabled() ? 8 : 0) | (hasFocus() ? 16 : 0) | (keySetHidden_ ? 32 : 0);
+}
+
 CDeviceKeyButtonUI::LayerState CDeviceKeyButtonUI::CurrentLayerState() const {
-    const int flags = (isDown() ? 1 : 0) | (underMouse() ? 2 : 0) | (isChecked() ? 4 : 0) |
-                      (isEnabled() ? 8 : 0) | (hasFocus() ? 16 : 0) | (keySetHidden_ ? 32 : 0);
-    return {size(), devicePixelRatioF(), flags, generation_, text()};
+    return {size(), devicePixelRatioF(), StateFlags(), generation_, text()};
+}
+
+bool CDeviceKeyButtonUI::LayersCurrent() const {
+    return layersFor_.flags == StateFlags() && layersFor_.generation == generation_ &&
+           layersFor_.text == text();
 }
 
 void CDeviceKeyButtonUI::RenderLayersIfStale() {

@@ -84,10 +84,12 @@ public:
     // The layers one at a time, for a picture that keeps each layer of all
     // its keys in one image. LayersCurrent() says whether the look under and
     // over the light still matches the key's state; Under() and Over() make
-    // them again when it does not. TintLight() puts the light in its colour
-    // at `at` of `lights` (or clears that place while the light is off) and
-    // says whether it changed anything.
-    bool LayersCurrent() const { return layersFor_ == CurrentLayerState(); }
+    // them again when it does not. It leaves out the key's size and scale:
+    // a picture composes a key whose place or scale changed anew anyway, and
+    // asking a widget its scale at every frame costs. TintLight() puts the
+    // light in its colour at `at` of `lights` (or clears that place while
+    // the light is off) and says whether it changed anything.
+    bool LayersCurrent() const;
     const QImage& Under();
     const QImage& Over();  // null when the key draws nothing over its light
     bool TintLight(KeyLights& lights, QPoint at);
@@ -114,6 +116,7 @@ private:
         bool operator==(const LayerState&) const = default;
     };
     LayerState CurrentLayerState() const;
+    int StateFlags() const;
 
     QImage under_;       // bevel, background and status image
     QImage over_;        // assignment mark, label and fore image
