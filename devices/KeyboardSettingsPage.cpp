@@ -4,6 +4,8 @@
 
 #include "devices/CQelvanorKeyboardDevice.h"
 #include "platform/ControlName.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 
 namespace omni {
 namespace {
@@ -44,7 +46,7 @@ UiControl* KeyboardSettingsPage::Control(const std::string& name) const {
 void KeyboardSettingsPage::Refresh() {
     const KeyboardSystemStages stages = keyboard_.KeyboardData().GetKeyboardSystemStages();
     auto select = [this](const std::string& name, bool on) {
-        if (UiControl* control = Control(name)) control->SetSelected(on);
+        if (auto* control = AsSelectable(Control(name))) control->SetSelected(on);
     };
     auto selectOne = [&](const char* prefix, int chosen) {
         for (int i = 0; i < kChoices; ++i)
@@ -53,7 +55,7 @@ void KeyboardSettingsPage::Refresh() {
     select("winlockflag_option", stages.WinFlag != 0);
     select("wflag_option", stages.WFlag != 0);
     select("6flag_option", stages.Key6Flag != 0);
-    if (UiControl* slider = Control("repeat_rate_slider")) slider->SetValue(stages.Repeat);
+    if (auto* slider = AsValue(Control("repeat_rate_slider"))) slider->SetValue(stages.Repeat);
 
     const int delay = stages.RepeatDelay < kChoices ? stages.RepeatDelay : 0;
     selectOne("repeat_delay_check_", delay);
@@ -81,24 +83,26 @@ bool KeyboardSettingsPage::Notify(const TNotifyUI& msg) {
     KeyboardSystemStages stages = keyboard_.KeyboardData().GetKeyboardSystemStages();
 
     if (msg.sType == "selectchanged") {
+        UiSelectable* option = AsSelectable(&sender);
+        if (!option) return false;
         if (NameEquals(name, "winlockflag_option") || NameEquals(name, "wflag_option") ||
             NameEquals(name, "6flag_option")) {
             uint16_t& flag = NameEquals(name, "winlockflag_option") ? stages.WinFlag
                              : NameEquals(name, "wflag_option")     ? stages.WFlag
                                                                     : stages.Key6Flag;
-            flag = sender.IsSelected() ? 1 : 0;
+            flag = option->IsSelected() ? 1 : 0;
             Store(stages, true);
             return true;
         }
         // An option group also reports the option that lost its selection.
         if (const int rate = IndexedName(name, "polling_rate_option_"); rate >= 0) {
-            if (!sender.IsSelected()) return true;
+            if (!option->IsSelected()) return true;
             stages.PollingRate = static_cast<uint16_t>(rate);
             Store(stages, true);
             return true;
         }
         if (const int delay = IndexedName(name, "repeat_delay_check_"); delay >= 0) {
-            if (!sender.IsSelected()) return true;
+            if (!option->IsSelected()) return true;
             stages.RepeatDelay = static_cast<uint16_t>(delay);
             Store(stages, false);
             Refresh();
@@ -106,8 +110,9 @@ bool KeyboardSettingsPage::Notify(const TNotifyUI& msg) {
         }
         return false;
     }
-    if (msg.sType == "valuechanged" && NameEquals(name, "repeat_rate_slider")) {
-        stages.Repeat = static_cast<uint16_t>(std::max(0, sender.GetValue()));
+    UiValueControl* slider = AsValue(&sender);
+    if (msg.sType == "valuechanged" && slider && NameEquals(name, "repeat_rate_slider")) {
+        stages.Repeat = static_cast<uint16_t>(std::max(0, slider->GetValue()));
         Store(stages, false);
         return true;
     }

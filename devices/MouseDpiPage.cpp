@@ -4,6 +4,8 @@
 
 #include "devices/CQelvanorMouseDevice.h"
 #include "platform/ControlName.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 
 namespace omni {
 namespace {
@@ -38,7 +40,7 @@ UiControl* MouseDpiPage::Control(std::string_view prefix, int index) const {
 
 void MouseDpiPage::SetScale(const DpiScale& scale) {
     for (int n = 0; n < kStages; ++n) {
-        if (UiControl* slider = Control("DPI_slider_", n)) {
+        if (auto* slider = AsValue(Control("DPI_slider_", n))) {
             slider->SetMinValue(0);
             slider->SetMaxValue(scale.highest);
         }
@@ -46,7 +48,7 @@ void MouseDpiPage::SetScale(const DpiScale& scale) {
 }
 
 void MouseDpiPage::ShowStageIndex(int stage, int index) {
-    if (UiControl* slider = Control("DPI_slider_", stage)) slider->SetValue(index);
+    if (auto* slider = AsValue(Control("DPI_slider_", stage))) slider->SetValue(index);
     if (UiControl* edit = Control("DPI_edit_", stage))
         edit->SetText(std::to_string(mouse_.Scale().DpiOf(index)));
 }
@@ -59,14 +61,14 @@ void MouseDpiPage::ShowEnableRules(const std::vector<DpiStage>& stages, int acti
     for (int n = 0; n < kStages; ++n) {
         const bool exists = n < present;
         const bool on = exists && stages[static_cast<size_t>(n)].Enabled != 0;
-        if (UiControl* check = Control("DPI_enable_check_", n)) {
+        if (auto* check = AsSelectable(Control("DPI_enable_check_", n))) {
             check->SetSelected(on, false);
             // The active stage, and the last enabled one, cannot be switched off.
             const bool locked = n == active || (on && enabled <= 1);
             check->SetEnabled(exists && !locked);
         }
         if (UiControl* layout = Control("DPI_layout_", n)) layout->SetEnabled(on);
-        if (UiControl* select = Control("DPI_select_check_", n))
+        if (auto* select = AsSelectable(Control("DPI_select_check_", n)))
             select->SetSelected(exists && n == active, false);
     }
 }
@@ -88,7 +90,7 @@ void MouseDpiPage::Refresh() {
     const int polling = mouse_.MouseData().GetMouseSystemStages().ReportStage;
     const int shown = polling >= 0 && polling < kPollingChoices ? polling : 0;
     for (int n = 0; n < kPollingChoices; ++n) {
-        if (UiControl* option = Control("polling_rate_option_", n))
+        if (auto* option = AsSelectable(Control("polling_rate_option_", n)))
             option->SetSelected(n == shown, false);
     }
 }
@@ -125,9 +127,13 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
     if (!split || split->index < 0) return false;
     const int n = split->index;
     auto is = [&](std::string_view prefix) { return NameEquals(split->prefix, prefix); };
+    UiSelectable* option = AsSelectable(&sender);
+    const bool selected = option && option->IsSelected();
+    UiValueControl* slider = AsValue(&sender);
+    const int value = slider ? slider->GetValue() : 0;
     if (is("polling_rate_option_")) {
         if (msg.sType != "selectchanged") return false;
-        if (!sender.IsSelected()) return true;  // the option that lost the selection
+        if (!selected) return true;  // the option that lost the selection
         CMouseProfiledata& data = mouse_.MouseData();
         MouseSystemStages system = data.GetMouseSystemStages();
         system.ReportStage = static_cast<uint16_t>(std::clamp(n, 0, kPollingChoices - 1));
@@ -145,12 +151,12 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
     if (is("DPI_slider_")) {
         if (msg.sType == "movevaluechanged") {
             if (UiControl* edit = Control("DPI_edit_", n))
-                edit->SetText(std::to_string(mouse_.Scale().DpiOf(sender.GetValue())));
+                edit->SetText(std::to_string(mouse_.Scale().DpiOf(value)));
             return true;
         }
         if (msg.sType != "valuechanged") return false;
         if (!exists) return true;
-        const int index = std::clamp(sender.GetValue(), 0, 0xFFFF);
+        const int index = std::clamp(value, 0, 0xFFFF);
         ShowStageIndex(n, index);
         if (stages[static_cast<size_t>(n)].DpiX == index) return true;
         stages[static_cast<size_t>(n)].DpiX = static_cast<uint16_t>(index);
@@ -165,18 +171,19 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
     if (is("DPI_enable_check_")) {
         if (msg.sType != "selectchanged") return false;
         if (!exists) return true;
-        stages[static_cast<size_t>(n)].Enabled = sender.IsSelected() ? 1 : 0;
+        stages[static_cast<size_t>(n)].Enabled = selected ? 1 : 0;
         Store(stages, active);
         ShowEnableRules(stages, active);
         return true;
     }
     if (is("DPI_select_check_")) {
         if (msg.sType != "selectchanged") return false;
-        if (!sender.IsSelected() || !exists) return true;
+        if (!selected || !exists) return true;
         // The active stage takes every row's slider as it stands.
         for (int s = 0; s < std::min(static_cast<int>(stages.size()), kStages); ++s) {
-            if (UiControl* slider = Control("DPI_slider_", s))
-                stages[static_cast<size_t>(s)].DpiX = static_cast<uint16_t>(std::max(0, slider->GetValue()));
+            if (auto* row = AsValue(Control("DPI_slider_", s)))
+                stages[static_cast<size_t>(s)].DpiX =
+                    static_cast<uint16_t>(std::max(0, row->GetValue()));
         }
         Store(stages, n);
         ShowEnableRules(stages, n);

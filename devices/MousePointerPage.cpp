@@ -4,6 +4,8 @@
 
 #include "devices/CQelvanorMouseDevice.h"
 #include "platform/ControlName.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 
 namespace omni {
 
@@ -24,10 +26,10 @@ void MousePointerPage::Refresh() {
     const MouseSystemStages stored = mouse_.MouseData().GetMouseSystemStages();
     mouse_.SetPointerSettings(stored);
     auto value = [this](std::string_view name, int v) {
-        if (UiControl* c = Control(name)) c->SetValue(v);
+        if (auto* c = AsValue(Control(name))) c->SetValue(v);
     };
     auto check = [this](std::string_view name, bool on) {
-        if (UiControl* c = Control(name)) c->SetSelected(on, false);
+        if (auto* c = AsSelectable(Control(name))) c->SetSelected(on, false);
     };
     value("pointer_speed_slider", stored.MouseSpeed);
     value("double_click_slider", stored.DoubleClickTime);
@@ -41,7 +43,12 @@ bool MousePointerPage::Notify(const TNotifyUI& msg) {
     UiControl& sender = *msg.pSender;
     const std::string name = sender.GetName();
     MouseSystemStages stages = mouse_.MouseData().GetMouseSystemStages();
-    auto sliderValue = [&sender] { return static_cast<uint16_t>(std::max(0, sender.GetValue())); };
+    UiValueControl* slider = AsValue(&sender);
+    UiSelectable* check = AsSelectable(&sender);
+    auto sliderValue = [slider] {
+        return static_cast<uint16_t>(slider ? std::max(0, slider->GetValue()) : 0);
+    };
+    const bool checked = check && check->IsSelected();
 
     if (msg.sType == "valuechanged") {
         if (NameEquals(name, "pointer_speed_slider")) {
@@ -51,16 +58,17 @@ bool MousePointerPage::Notify(const TNotifyUI& msg) {
         } else if (NameEquals(name, "scroll_speed_slider")) {
             stages.WheelScrollLines = sliderValue();
             stages.ScrollPage = 0;
-            if (UiControl* page = Control("scrolls_page_check")) page->SetSelected(false, false);
+            if (auto* page = AsSelectable(Control("scrolls_page_check")))
+                page->SetSelected(false, false);
         } else {
             return false;
         }
     } else if (msg.sType == "selectchanged") {
         if (NameEquals(name, "pointer_precision_check")) {
-            stages.PointerPrecision = sender.IsSelected() ? 1 : 0;
+            stages.PointerPrecision = checked ? 1 : 0;
         } else if (NameEquals(name, "scrolls_page_check")) {
-            stages.ScrollPage = sender.IsSelected() ? 1 : 0;
-            if (UiControl* lines = Control("scroll_speed_slider"))
+            stages.ScrollPage = checked ? 1 : 0;
+            if (auto* lines = AsValue(Control("scroll_speed_slider")))
                 stages.WheelScrollLines = static_cast<uint16_t>(std::max(0, lines->GetValue()));
         } else {
             return false;

@@ -46,7 +46,7 @@ TEST_F(PageFixture, TheModeListHoldsLanguageKeysWithTheirVisibilityAndSetsTheRan
                      {true, false}, 4, 3);
     FakeControl* combo = C("light_combo_modeSelect");
     ASSERT_EQ(combo->GetCount(), 3);
-    auto* hidden = static_cast<FakeControl*>(combo->GetItemAt(1));
+    auto* hidden = dynamic_cast<FakeControl*>(combo->GetItemAt(1));
     EXPECT_EQ(hidden->GetText(), "light_mode_user_effect");
     EXPECT_EQ(hidden->GetUserData(), "light_mode_user_effect");
     EXPECT_TRUE(hidden->textIsKey_);

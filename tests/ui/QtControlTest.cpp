@@ -1,3 +1,4 @@
+#include "platform/UiSelectable.h"
 #include "shell/ui/QtControl.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,8 @@
 
 #include <memory>
 
+#include "platform/UiListControl.h"
+#include "platform/UiValueControl.h"
 #include "shell/ui/ControlNotifier.h"
 #include "shell/ui/DialogBuilder.h"
 #include "shell/ui/ImageString.h"
@@ -115,7 +118,7 @@ TEST_F(QtControlTest, ValuesAreKeptWithinEachControlsRange) {
         {"number", 1, 99, 500, 99},     {"number", 1, 99, 0, 1},
     };
     for (const Case& c : cases) {
-        UiControl* control = C(c.control);
+        auto* control = AsValue(C(c.control));
         control->SetMinValue(c.min);
         control->SetMaxValue(c.max);
         control->SetValue(c.set);
@@ -130,7 +133,7 @@ TEST_F(QtControlTest, CombosAndListsHoldItemsWithDataAndKeys) {
     const std::string noTexts = WriteLayout("no_texts.xml", "<Language/>");
     for (const char* name : {"combo", "list"}) {
         ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage(noTexts));
-        UiControl* list = C(name);
+        auto* list = AsList(C(name));
         UiControl* a = list->AddListItem({"exit_menu_text", "data-a", true, true, 30});
         UiControl* b = list->AddListItem({"second item", "data-b", false, false, 24});
         ASSERT_TRUE(a && b) << name;
@@ -144,7 +147,7 @@ TEST_F(QtControlTest, CombosAndListsHoldItemsWithDataAndKeys) {
 
         EXPECT_TRUE(list->SelectItem(1));
         EXPECT_EQ(list->GetCurSel(), 1) << name;
-        EXPECT_TRUE(b->IsSelected()) << name;
+        EXPECT_TRUE(b->AsSelectable()->IsSelected()) << name;
         EXPECT_FALSE(list->SelectItem(5)) << name;
         EXPECT_EQ(recorder_.Count("itemselect"), 0) << name;
         EXPECT_TRUE(list->SelectItem(0, true));
@@ -169,7 +172,7 @@ TEST_F(QtControlTest, CombosAndListsHoldItemsWithDataAndKeys) {
 
 TEST_F(QtControlTest, AddTakesABuiltTreeAndKeepsItsVisibility) {
     SkinUiBuilder builder;
-    UiControl* pages = C("pages");
+    auto* pages = AsList(C("pages"));
     UiControl* first = builder.Create("XML\\CustomControlXML\\MpDevicePower.xml");
     UiControl* second = builder.Create("XML\\CustomControlXML\\MpDevicePower.xml");
     ASSERT_TRUE(first && second);
@@ -209,27 +212,27 @@ TEST_F(QtControlTest, OptionsOfOneGroupActAsRadioButtonsAcrossTrees) {
         option = tab->FindSubControl("device_select");
         option->SetAttribute("group", "tab_header_device");
     }
-    options[0]->SetSelected(true);
-    options[1]->SetSelected(true);
-    EXPECT_FALSE(options[0]->IsSelected());
-    EXPECT_TRUE(options[1]->IsSelected());
+    options[0]->AsSelectable()->SetSelected(true);
+    options[1]->AsSelectable()->SetSelected(true);
+    EXPECT_FALSE(options[0]->AsSelectable()->IsSelected());
+    EXPECT_TRUE(options[1]->AsSelectable()->IsSelected());
     EXPECT_TRUE(recorder_.seen.empty());
 
     // The user's click on another one moves the selection; a click on the
     // selected one keeps it. Only the newly selected one says so.
     root_->show();
     QTest::mouseClick(QtControl::WidgetOf(options[2]), Qt::LeftButton);
-    EXPECT_TRUE(options[2]->IsSelected());
-    EXPECT_FALSE(options[1]->IsSelected());
+    EXPECT_TRUE(options[2]->AsSelectable()->IsSelected());
+    EXPECT_FALSE(options[1]->AsSelectable()->IsSelected());
     QTest::mouseClick(QtControl::WidgetOf(options[2]), Qt::LeftButton);
-    EXPECT_TRUE(options[2]->IsSelected());
+    EXPECT_TRUE(options[2]->AsSelectable()->IsSelected());
     EXPECT_EQ(recorder_.Types(), (std::vector<std::string>{"click", "selectchanged", "click"}));
 
     // Code may clear the group, which a click cannot.
-    options[2]->SetSelected(false, true);
-    EXPECT_FALSE(options[2]->IsSelected());
+    options[2]->AsSelectable()->SetSelected(false, true);
+    EXPECT_FALSE(options[2]->AsSelectable()->IsSelected());
     EXPECT_EQ(recorder_.Count("selectchanged"), 1);
-    options[0]->SetSelected(true, true);
+    options[0]->AsSelectable()->SetSelected(true, true);
     EXPECT_EQ(recorder_.Count("selectchanged"), 2);
     EXPECT_EQ(recorder_.seen.back().sender, "device_select");
 }
