@@ -11,31 +11,30 @@ namespace omni {
 
 void MousePointerPage::Bind(UiControl* root) {
     root_ = root;
-    controls_.clear();
-    if (!root_) return;
-    for (std::string_view name : kControlNames)
-        controls_[std::string(name)] = root_->FindSubControl(name);
-}
-
-UiControl* MousePointerPage::Control(std::string_view name) const {
-    const auto found = controls_.find(name);
-    return found == controls_.end() ? nullptr : found->second;
+    auto find = [root](std::string_view name) {
+        return root ? root->FindSubControl(name) : nullptr;
+    };
+    pointerSpeed_ = AsValue(find("pointer_speed_slider"));
+    doubleClick_ = AsValue(find("double_click_slider"));
+    wheelLines_ = AsValue(find("scroll_speed_slider"));
+    precision_ = AsSelectable(find("pointer_precision_check"));
+    pageScrolling_ = AsSelectable(find("scrolls_page_check"));
 }
 
 void MousePointerPage::Refresh() {
     const MouseSystemStages stored = mouse_.MouseData().GetMouseSystemStages();
     mouse_.SetPointerSettings(stored);
-    auto value = [this](std::string_view name, int v) {
-        if (auto* c = AsValue(Control(name))) c->SetValue(v);
+    auto value = [](UiValueControl* slider, int v) {
+        if (slider) slider->SetValue(v);
     };
-    auto check = [this](std::string_view name, bool on) {
-        if (auto* c = AsSelectable(Control(name))) c->SetSelected(on, false);
+    auto check = [](UiSelectable* option, bool on) {
+        if (option) option->SetSelected(on, false);
     };
-    value("pointer_speed_slider", stored.MouseSpeed);
-    value("double_click_slider", stored.DoubleClickTime);
-    value("scroll_speed_slider", stored.WheelScrollLines);
-    check("pointer_precision_check", stored.PointerPrecision != 0);
-    check("scrolls_page_check", stored.ScrollPage != 0);
+    value(pointerSpeed_, stored.MouseSpeed);
+    value(doubleClick_, stored.DoubleClickTime);
+    value(wheelLines_, stored.WheelScrollLines);
+    check(precision_, stored.PointerPrecision != 0);
+    check(pageScrolling_, stored.ScrollPage != 0);
 }
 
 bool MousePointerPage::Notify(const TNotifyUI& msg) {
@@ -58,8 +57,7 @@ bool MousePointerPage::Notify(const TNotifyUI& msg) {
         } else if (NameEquals(name, "scroll_speed_slider")) {
             stages.WheelScrollLines = sliderValue();
             stages.ScrollPage = 0;
-            if (auto* page = AsSelectable(Control("scrolls_page_check")))
-                page->SetSelected(false, false);
+            if (pageScrolling_) pageScrolling_->SetSelected(false, false);
         } else {
             return false;
         }
@@ -68,8 +66,9 @@ bool MousePointerPage::Notify(const TNotifyUI& msg) {
             stages.PointerPrecision = checked ? 1 : 0;
         } else if (NameEquals(name, "scrolls_page_check")) {
             stages.ScrollPage = checked ? 1 : 0;
-            if (auto* lines = AsValue(Control("scroll_speed_slider")))
-                stages.WheelScrollLines = static_cast<uint16_t>(std::max(0, lines->GetValue()));
+            if (wheelLines_)
+                stages.WheelScrollLines =
+                    static_cast<uint16_t>(std::max(0, wheelLines_->GetValue()));
         } else {
             return false;
         }
