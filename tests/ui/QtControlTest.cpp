@@ -1,4 +1,3 @@
-#include "platform/UiSelectable.h"
 #include "shell/ui/QtControl.h"
 
 #include <QAbstractButton>
@@ -6,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QSpinBox>
 #include <QTest>
 #include <QWidget>
 
@@ -13,12 +13,17 @@
 
 #include <memory>
 
+#include "platform/UiColorPalette.h"
+#include "platform/UiKeyButton.h"
 #include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
 #include "platform/UiValueControl.h"
+#include "shell/ui/ColorPalette.h"
 #include "shell/ui/ControlNotifier.h"
 #include "shell/ui/DialogBuilder.h"
 #include "shell/ui/ImageString.h"
 #include "shell/ui/ResourceManager.h"
+#include "shell/ui/controls/CDeviceKeyButtonUI.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace omni {
@@ -105,6 +110,63 @@ TEST_F(QtControlTest, TextsByKeyFollowTheLanguageAndPlainTextDropsTheKey) {
     EXPECT_EQ(title->GetText(), "plain");
     C("second")->SetTextKey("exit_menu_text");
     EXPECT_EQ(C("second")->GetText(), "退出");
+}
+
+// Each kind of widget answers the queries of its own capabilities and no
+// other, so core code that asks a label for a value gets nothing.
+TEST_F(QtControlTest, EachKindAnswersOnlyTheQueriesOfItsCapabilities) {
+    QSpinBox spin;
+    ColorPalette palette;
+    CDeviceKeyButtonUI key;
+    struct Case {
+        const char* kind;
+        UiControl* control;
+        std::string_view caps;  // s selectable, v value, l list, p palette, k key button
+    };
+    const Case cases[] = {
+        {"label", C("First"), ""},
+        {"container", C("row"), ""},
+        {"button", C("second"), "s"},
+        {"check box", C("check"), "s"},
+        {"slider", C("slider"), "v"},
+        {"progress bar", C("progress"), "v"},
+        {"line edit", C("number"), "v"},
+        {"spin box", QtControl::Of(&spin), "v"},
+        {"combo", C("combo"), "l"},
+        {"skin list", C("list"), "l"},
+        {"stacked widget", C("pages"), "l"},
+        {"palette", QtControl::Of(&palette), "p"},
+        {"device key button", QtControl::Of(&key), "sk"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.control) << c.kind;
+        auto has = [&c](char cap) { return c.caps.find(cap) != std::string_view::npos; };
+        EXPECT_EQ(c.control->AsSelectable() != nullptr, has('s')) << c.kind;
+        EXPECT_EQ(c.control->AsValue() != nullptr, has('v')) << c.kind;
+        EXPECT_EQ(c.control->AsList() != nullptr, has('l')) << c.kind;
+        EXPECT_EQ(c.control->AsPalette() != nullptr, has('p')) << c.kind;
+        EXPECT_EQ(c.control->AsKeyButton() != nullptr, has('k')) << c.kind;
+        // A capability is the same control, not a stand-in.
+        if (UiValueControl* value = c.control->AsValue())
+            EXPECT_EQ(static_cast<UiControl*>(value), c.control) << c.kind;
+    }
+
+    // Items of a combo and rows of a list are selected through their list;
+    // a widget becomes a row when it is added, after its control was made.
+    UiControl* item = C("combo")->AsList()->AddListItem({"a", "", false, true, 30});
+    ASSERT_TRUE(item && item->AsSelectable());
+    EXPECT_FALSE(item->AsValue());
+    item->AsSelectable()->SetSelected(true);
+    EXPECT_EQ(C("combo")->AsList()->GetCurSel(), 0);
+
+    auto* loose = new QLabel;
+    UiControl* row = QtControl::Of(loose);
+    EXPECT_FALSE(row->AsSelectable());
+    ASSERT_TRUE(C("list")->Add(row));
+    ASSERT_TRUE(row->AsSelectable());
+    row->AsSelectable()->SetSelected(true);
+    EXPECT_EQ(C("list")->AsList()->GetCurSel(), 0);
+    EXPECT_TRUE(row->AsSelectable()->IsSelected());
 }
 
 TEST_F(QtControlTest, ValuesAreKeptWithinEachControlsRange) {
