@@ -4,8 +4,6 @@
 
 #include "devices/CQelvanorMouseDevice.h"
 #include "platform/ControlName.h"
-#include "platform/UiSelectable.h"
-#include "platform/UiValueControl.h"
 
 namespace omni {
 namespace {
@@ -23,24 +21,30 @@ uint32_t MouseDpiPage::StageArgb(const DpiStage& s) {
 
 void MouseDpiPage::Bind(UiControl* root) {
     root_ = root;
-    controls_.clear();
-    if (!root_) return;
-    for (std::string_view prefix : kControlNames) {
-        for (int i = 0; i < kStages; ++i) {
-            const std::string name = Numbered(prefix, i);
-            controls_[name] = root_->FindSubControl(name);
-        }
+    auto find = [root](std::string_view prefix, int index) {
+        return root ? root->FindSubControl(Numbered(prefix, index)) : nullptr;
+    };
+    for (int n = 0; n < kStages; ++n) {
+        rows_[static_cast<size_t>(n)] = {
+            find("DPI_layout_", n),
+            AsSelectable(find("DPI_enable_check_", n)),
+            AsSelectable(find("DPI_select_check_", n)),
+            AsValue(find("DPI_slider_", n)),
+            find("DPI_edit_", n),
+            find("DPI_color_option_", n),
+        };
     }
+    for (int n = 0; n < kPollingChoices; ++n)
+        pollingRates_[static_cast<size_t>(n)] = AsSelectable(find("polling_rate_option_", n));
 }
 
-UiControl* MouseDpiPage::Control(std::string_view prefix, int index) const {
-    const auto found = controls_.find(Numbered(prefix, index));
-    return found == controls_.end() ? nullptr : found->second;
+MouseDpiPage::Row MouseDpiPage::Stage(int index) const {
+    return index >= 0 && index < kStages ? rows_[static_cast<size_t>(index)] : Row{};
 }
 
 void MouseDpiPage::SetScale(const DpiScale& scale) {
     for (int n = 0; n < kStages; ++n) {
-        if (auto* slider = AsValue(Control("DPI_slider_", n))) {
+        if (UiValueControl* slider = Stage(n).slider) {
             slider->SetMinValue(0);
             slider->SetMaxValue(scale.highest);
         }
@@ -48,8 +52,8 @@ void MouseDpiPage::SetScale(const DpiScale& scale) {
 }
 
 void MouseDpiPage::ShowStageIndex(int stage, int index) {
-    if (auto* slider = AsValue(Control("DPI_slider_", stage))) slider->SetValue(index);
-    if (UiControl* edit = Control("DPI_edit_", stage))
+    if (UiValueControl* slider = Stage(stage).slider) slider->SetValue(index);
+    if (UiControl* edit = Stage(stage).edit)
         edit->SetText(std::to_string(mouse_.Scale().DpiOf(index)));
 }
 
@@ -61,14 +65,14 @@ void MouseDpiPage::ShowEnableRules(const std::vector<DpiStage>& stages, int acti
     for (int n = 0; n < kStages; ++n) {
         const bool exists = n < present;
         const bool on = exists && stages[static_cast<size_t>(n)].Enabled != 0;
-        if (auto* check = AsSelectable(Control("DPI_enable_check_", n))) {
+        if (UiSelectable* check = Stage(n).enable) {
             check->SetSelected(on, false);
             // The active stage, and the last enabled one, cannot be switched off.
             const bool locked = n == active || (on && enabled <= 1);
             check->SetEnabled(exists && !locked);
         }
-        if (UiControl* layout = Control("DPI_layout_", n)) layout->SetEnabled(on);
-        if (auto* select = AsSelectable(Control("DPI_select_check_", n)))
+        if (UiControl* layout = Stage(n).layout) layout->SetEnabled(on);
+        if (UiSelectable* select = Stage(n).select)
             select->SetSelected(exists && n == active, false);
     }
 }
@@ -80,17 +84,16 @@ void MouseDpiPage::Refresh() {
     for (int n = 0; n < present; ++n) {
         const DpiStage& stage = stages[static_cast<size_t>(n)];
         ShowStageIndex(n, stage.DpiX);
-        if (UiControl* colour = Control("DPI_color_option_", n))
-            colour->SetBkColor(StageArgb(stage));
+        if (UiControl* colour = Stage(n).colour) colour->SetBkColor(StageArgb(stage));
     }
     for (int n = present; n < kStages; ++n) {
-        if (UiControl* edit = Control("DPI_edit_", n)) edit->SetText("");
+        if (UiControl* edit = Stage(n).edit) edit->SetText("");
     }
     ShowEnableRules(stages, active);
     const int polling = mouse_.MouseData().GetMouseSystemStages().ReportStage;
     const int shown = polling >= 0 && polling < kPollingChoices ? polling : 0;
     for (int n = 0; n < kPollingChoices; ++n) {
-        if (auto* option = AsSelectable(Control("polling_rate_option_", n)))
+        if (UiSelectable* option = pollingRates_[static_cast<size_t>(n)])
             option->SetSelected(n == shown, false);
     }
 }
@@ -107,7 +110,7 @@ void MouseDpiPage::CommitEdit(int stage) {
     std::vector<DpiStage> stages = mouse_.MouseData().GetDpiStages();
     if (stage >= static_cast<int>(stages.size())) return;
     DpiStage& s = stages[static_cast<size_t>(stage)];
-    UiControl* edit = Control("DPI_edit_", stage);
+    UiControl* edit = Stage(stage).edit;
     const std::optional<int> dpi = DpiScale::ParseTypedDpi(edit ? edit->GetText() : "");
     if (!dpi) {
         ShowStageIndex(stage, s.DpiX);  // not a DPI: the stage keeps its value
@@ -150,7 +153,7 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
 
     if (is("DPI_slider_")) {
         if (msg.sType == "movevaluechanged") {
-            if (UiControl* edit = Control("DPI_edit_", n))
+            if (UiControl* edit = Stage(n).edit)
                 edit->SetText(std::to_string(mouse_.Scale().DpiOf(value)));
             return true;
         }
@@ -181,7 +184,7 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
         if (!selected || !exists) return true;
         // The active stage takes every row's slider as it stands.
         for (int s = 0; s < std::min(static_cast<int>(stages.size()), kStages); ++s) {
-            if (auto* row = AsValue(Control("DPI_slider_", s)))
+            if (UiValueControl* row = Stage(s).slider)
                 stages[static_cast<size_t>(s)].DpiX =
                     static_cast<uint16_t>(std::max(0, row->GetValue()));
         }
