@@ -10,8 +10,9 @@ namespace omni {
 //
 // Contract: SetLight() stores the LED's colour (0xRRGGBB), level (0..255)
 // and state without repainting: the frame pump calls Invalidate() once per
-// picture. The area mark follows a rubber-band selection; a hidden key set
-// shows the key's light instead of its assignment.
+// picture. The area mark follows a rubber-band selection on the picture.
+// The key-set mark says the key has an assignment of its own; it is hidden
+// until set otherwise, and changing it repaints the key.
 class UiKeyButton : public virtual UiControl {
 public:
     UiKeyButton* AsKeyButton() override { return this; }
