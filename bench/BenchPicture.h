@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/UiControl.h"
+#include "platform/UiKeyButton.h"
 
 namespace omni::bench {
 
 // A key of the picture that only counts how often it is repainted.
-class CountingKey final : public UiControl {
+class CountingKey final : public UiKeyButton {
 public:
     explicit CountingKey(int position)
         : name_("key_" + std::to_string(position)), led_("light_" + std::to_string(position)) {}
@@ -21,6 +21,11 @@ public:
     UiControl* FindSubControl(std::string_view) override { return nullptr; }
     bool IsVisible() const override { return true; }
     void Invalidate() override { ++repaints; }
+    void SetLight(uint32_t, int, bool) override {}
+    bool IsAreaSelected() const override { return false; }
+    void SetAreaSelected(bool) override {}
+    void SetKeySetHidden(bool) override {}
+    bool IsKeySetHidden() const override { return true; }
 
     uint64_t repaints = 0;
 
@@ -47,8 +52,10 @@ public:
     }
     template <typename T, typename... Args>
     T* Add(Args&&... args) {
-        children_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
-        return static_cast<T*>(children_.back().get());
+        auto child = std::make_unique<T>(std::forward<Args>(args)...);
+        T* added = child.get();
+        children_.push_back(std::move(child));
+        return added;
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "devices/CQelvanorUSBDevice.h"
 #include "devices/DeviceContext.h"
 #include "devices/DeviceMessages.h"
+#include "platform/UiSelectable.h"
 
 namespace omni {
 namespace {
@@ -73,14 +74,14 @@ void CDeviceOptionUI::ApplyIcons() {
 
 void CDeviceOptionUI::SetSynchronised(bool on) {
     synchronised_ = on;
-    if (UiControl* synchro = Child("synchro_device_select")) synchro->SetSelected(on);
+    if (auto* synchro = AsSelectable(Child("synchro_device_select"))) synchro->SetSelected(on);
     ApplyIcons();
 }
 
 void CDeviceOptionUI::Select(bool selected) {
     selected_ = selected;
     if (device_) device_->SetTabSelected(selected);
-    if (UiControl* option = Child("device_select")) option->SetSelected(selected);
+    if (auto* option = AsSelectable(Child("device_select"))) option->SetSelected(selected);
 }
 
 void CDeviceOptionUI::BindTab(const std::string& layoutName, int index) {

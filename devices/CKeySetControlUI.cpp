@@ -7,6 +7,8 @@
 #include "devices/capabilities/KeyAssignments.h"
 #include "platform/ControlName.h"
 #include "platform/KeyHookRecord.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
 
 namespace omni {
 namespace {
@@ -79,7 +81,7 @@ void CKeySetControlUI::Bind(UiControl* root) {
 }
 
 void CKeySetControlUI::FillCombo(std::string_view name, const std::vector<const char*>& keys) {
-    UiControl* combo = Control(name);
+    auto* combo = AsList(Control(name));
     if (!combo) return;
     combo->RemoveAll();
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -91,7 +93,7 @@ void CKeySetControlUI::FillCombo(std::string_view name, const std::vector<const 
 }
 
 void CKeySetControlUI::FillCombos() {
-    if (UiControl* functions = Control("keyset_function_combo")) {
+    if (auto* functions = AsList(Control("keyset_function_combo"))) {
         functions->RemoveAll();
         for (int category = 0; category < kCategoryCount; ++category) {
             ListItemSpec item;
@@ -124,7 +126,7 @@ void CKeySetControlUI::SetDeviceKind(int kind) {
 }
 
 void CKeySetControlUI::SetMacroNames(const std::vector<std::string>& names) {
-    UiControl* combo = Control("keyset_macro_combo");
+    auto* combo = AsList(Control("keyset_macro_combo"));
     if (!combo) return;
     combo->RemoveAll();
     for (const std::string& name : names) {
@@ -164,18 +166,19 @@ void CKeySetControlUI::SetEditNumber(std::string_view name, int value) {
 
 int CKeySetControlUI::SelectedModifier() const {
     for (int option = 0; option < kModifierOptions; ++option) {
-        if (UiControl* check = Modifier(option); check && check->IsSelected()) return option;
+        if (auto* check = AsSelectable(Modifier(option)); check && check->IsSelected())
+            return option;
     }
     return -1;
 }
 
 KeySetControls CKeySetControlUI::ReadControls() const {
     auto selection = [this](std::string_view name) {
-        UiControl* combo = Control(name);
+        auto* combo = AsList(Control(name));
         return combo ? combo->GetCurSel() : -1;
     };
     KeySetControls c;
-    UiControl* functions = Control("keyset_function_combo");
+    auto* functions = AsList(Control("keyset_function_combo"));
     const int chosen = functions ? functions->GetCurSel() : -1;
     UiControl* item = functions && chosen >= 0 ? functions->GetItemAt(chosen) : nullptr;
     const std::string data = item ? item->GetUserData() : std::string();
@@ -222,7 +225,7 @@ void CKeySetControlUI::ShowKeyName(int keyRow) {
 }
 
 void CKeySetControlUI::SelectCategory(int category) {
-    UiControl* functions = Control("keyset_function_combo");
+    auto* functions = AsList(Control("keyset_function_combo"));
     for (int i = 0; functions && i < functions->GetCount(); ++i) {
         UiControl* item = functions->GetItemAt(i);
         if (item && item->GetUserData() == std::to_string(category)) {
@@ -230,7 +233,7 @@ void CKeySetControlUI::SelectCategory(int category) {
             break;
         }
     }
-    if (UiControl* tabs = Control("function_switch_tablayout")) tabs->SelectItem(category);
+    if (auto* tabs = AsList(Control("function_switch_tablayout"))) tabs->SelectItem(category);
 }
 
 void CKeySetControlUI::ShowCode(const KeyCode& code, bool remember) {
@@ -239,7 +242,7 @@ void CKeySetControlUI::ShowCode(const KeyCode& code, bool remember) {
     if (remember) current_ = view.remembered;
     const KeySetControls& c = view.controls;
     auto select = [this](std::string_view name, int index) {
-        if (UiControl* combo = Control(name)) {
+        if (auto* combo = AsList(Control(name))) {
             if (index >= 0) combo->SelectItem(index); else combo->SelectItem(-1);
         }
     };
@@ -328,13 +331,13 @@ void CKeySetControlUI::CancelAssignment() {
 
 void CKeySetControlUI::SelectModifier(int option) {
     for (int i = 0; i < kModifierOptions; ++i) {
-        if (UiControl* check = Modifier(i)) check->SetSelected(i == option);
+        if (auto* check = AsSelectable(Modifier(i))) check->SetSelected(i == option);
     }
 }
 
 void CKeySetControlUI::FunctionChosen() {
     const int category = ReadControls().category;
-    if (UiControl* tabs = Control("function_switch_tablayout"); tabs && category >= 0)
+    if (auto* tabs = AsList(Control("function_switch_tablayout")); tabs && category >= 0)
         tabs->SelectItem(category);
     if (category == kCategoryKeyboard) {
         if (UiControl* edit = Control(kKeyEdit)) edit->SetText("");
@@ -343,7 +346,7 @@ void CKeySetControlUI::FunctionChosen() {
 }
 
 void CKeySetControlUI::MacroModeChosen() {
-    UiControl* modes = Control("keyset_macro_over_combo");
+    auto* modes = AsList(Control("keyset_macro_over_combo"));
     if (UiControl* layout = Control("keyset_macro_cycle_layout"))
         layout->SetVisible(modes && modes->GetCurSel() == kRepeatMode);
 }
@@ -400,7 +403,9 @@ bool CKeySetControlUI::Notify(const TNotifyUI& msg) {
         const auto split = SplitControlName(name);
         if (!split || !NameEquals(split->prefix, kModifierPrefix)) return false;
         // An option group also reports the option that lost its selection.
-        if (msg.pSender->IsSelected() && split->index >= 0 && split->index < kModifierOptions) {
+        UiSelectable* option = AsSelectable(msg.pSender);
+        if (option && option->IsSelected() && split->index >= 0 &&
+            split->index < kModifierOptions) {
             SelectModifier(split->index);
             ApplyAssignment();
         }

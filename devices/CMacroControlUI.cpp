@@ -15,6 +15,8 @@
 #include "platform/InputCapture.h"
 #include "platform/MsgBox.h"
 #include "platform/Translator.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
 
 namespace omni {
 namespace {
@@ -123,7 +125,7 @@ void CMacroControlUI::SetMacroFolder(const std::filesystem::path& folder) {
 void CMacroControlUI::LoadMacroList() {
     if (store_.Folder().empty()) return;
     store_.Load();
-    UiControl* list = Control("macro_name_list");
+    auto* list = AsList(Control("macro_name_list"));
     if (list) {
         list->RemoveAll();
         for (const MacroStore::Entry& e : store_.Entries())
@@ -140,13 +142,13 @@ void CMacroControlUI::Refresh() {
 }
 
 int CMacroControlUI::GetSelectedMacro() const {
-    UiControl* list = Control("macro_name_list");
+    auto* list = AsList(Control("macro_name_list"));
     const int sel = list ? list->GetCurSel() : -1;
     return sel >= 0 && static_cast<size_t>(sel) < store_.Entries().size() ? sel : -1;
 }
 
 void CMacroControlUI::SelectMacro(int index) {
-    if (UiControl* list = Control("macro_name_list")) list->SelectItem(index, false);
+    if (auto* list = AsList(Control("macro_name_list"))) list->SelectItem(index, false);
     MacroChosen();
 }
 
@@ -188,7 +190,7 @@ void CMacroControlUI::NewMacro() {
         return;
     }
     if (name.empty()) return;
-    if (UiControl* list = Control("macro_name_list"))
+    if (auto* list = AsList(Control("macro_name_list")))
         list->AddListItem({name, store_.Entries().back().guid, false, true, 30});
     SelectMacro(static_cast<int>(store_.Entries().size()) - 1);
     ReloadDeviceNames();
@@ -268,7 +270,7 @@ void CMacroControlUI::ImportMacro(const std::string& path) {
         case MacroStore::Result::WriteFailed: Message("message_text_7"); return;
         default: Message("macro_file_refused"); return;
     }
-    if (UiControl* list = Control("macro_name_list"))
+    if (auto* list = AsList(Control("macro_name_list")))
         list->AddListItem({name, store_.Entries().back().guid, false, true, 30});
     SelectMacro(static_cast<int>(store_.Entries().size()) - 1);
     ReloadDeviceNames();
@@ -318,7 +320,7 @@ std::string CMacroControlUI::RowText(const Json::Value& event) const {
 }
 
 void CMacroControlUI::ShowEvents() {
-    UiControl* list = Control("macro_action_list");
+    auto* list = AsList(Control("macro_action_list"));
     if (list) {
         list->RemoveAll();
         for (size_t i = 0; i < events_.size(); ++i)
@@ -331,7 +333,7 @@ void CMacroControlUI::ShowEvents() {
 
 void CMacroControlUI::SelectEvent(int index) {
     selectedEvent_ = index >= 0 && static_cast<size_t>(index) < events_.size() ? index : -1;
-    if (UiControl* list = Control("macro_action_list")) list->SelectItem(selectedEvent_, false);
+    if (auto* list = AsList(Control("macro_action_list"))) list->SelectItem(selectedEvent_, false);
     ShowSelectedDelay();
 }
 
@@ -464,7 +466,7 @@ void CMacroControlUI::InsertMouseMove(MouseMoveDirection direction) {
 // Recording
 
 bool CMacroControlUI::IsFixedDelay() const {
-    UiControl* check = Control("macro_check_time");
+    auto* check = AsSelectable(Control("macro_check_time"));
     return check && check->IsSelected();
 }
 
@@ -669,7 +671,8 @@ bool CMacroControlUI::Notify(const TNotifyUI& msg) {
     if (!msg.pSender || !root_ || !IsUnder(msg.pSender, root_)) return false;
     const std::string name = msg.pSender->GetName();
     if (msg.sType == "itemselect" && NameEquals(name, "macro_action_list")) {
-        selectedEvent_ = msg.pSender->GetCurSel();
+        UiListControl* list = AsList(msg.pSender);
+        selectedEvent_ = list ? list->GetCurSel() : -1;
         ShowSelectedDelay();
         return true;
     }

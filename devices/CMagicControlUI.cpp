@@ -2,6 +2,7 @@
 
 #include "devices/capabilities/HeadsetAudio.h"
 #include "platform/ControlName.h"
+#include "platform/UiSelectable.h"
 
 namespace omni {
 
@@ -42,14 +43,15 @@ bool CMagicControlUI::Notify(const TNotifyUI& msg) {
     if (split && NameEquals(split->prefix, "magic_option_") && split->index >= 1 &&
         split->index <= kVoiceCount) {
         // An option group also reports the option that lost its selection.
-        if (sender.IsSelected()) headset_.ChooseVoice(split->index);
+        if (UiSelectable* option = AsSelectable(&sender); option && option->IsSelected())
+            headset_.ChooseVoice(split->index);
         return true;
     }
     return false;
 }
 
 void CMagicControlUI::ShowMagicEnable(bool on) {
-    if (UiControl* option = Control("magic_enable_option")) option->SetSelected(on, false);
+    if (auto* option = AsSelectable(Control("magic_enable_option"))) option->SetSelected(on, false);
     SetMagicOptionsEnabled(on);
 }
 
@@ -58,13 +60,13 @@ void CMagicControlUI::SetMagicOptionsEnabled(bool on) {
 }
 
 bool CMagicControlUI::IsMagicEnabled() {
-    UiControl* option = Control("magic_enable_option");
+    auto* option = AsSelectable(Control("magic_enable_option"));
     return option && option->IsSelected();
 }
 
 void CMagicControlUI::ShowMagicType(int voice) {
     for (int n = 1; n <= kVoiceCount; ++n) {
-        if (UiControl* option = Control("magic_option_" + std::to_string(n)))
+        if (auto* option = AsSelectable(Control("magic_option_" + std::to_string(n))))
             option->SetSelected(n == voice, false);
     }
     magicType_ = voice >= 1 && voice <= kVoiceCount ? voice : 0;

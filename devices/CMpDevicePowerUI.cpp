@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/UiValueControl.h"
+
 namespace omni {
 namespace {
 
@@ -40,7 +42,7 @@ void CMpDevicePowerUI::ShowPowerStatus(const uint8_t* record, size_t length) {
     uint8_t status[kMaxRecord] = {};
     std::copy_n(record, std::min(length, kMaxRecord), status);
     const int percent = status[0];
-    if (UiControl* progress = Find("device_Power_progress")) progress->SetValue(100 - percent);
+    if (auto* progress = AsValue(Find("device_Power_progress"))) progress->SetValue(100 - percent);
     if (UiControl* value = Find("device_power_value")) {
         char text[32];
         std::snprintf(text, sizeof text, "%d%s", percent, "%");

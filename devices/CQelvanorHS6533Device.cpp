@@ -10,6 +10,7 @@
 #include "devices/effects/LightTables.h"
 #include "platform/MessageLoop.h"
 #include "platform/MsgBox.h"
+#include "platform/UiListControl.h"
 
 namespace omni {
 namespace {
@@ -144,7 +145,7 @@ void CQelvanorHS6533Device::SetFunctionMode(int mode) {
     // The surround page sits beside the lighting page: leaving the voice or
     // voice changer page for it must bring that half back too.
     if (mode == 8 && panel_) {
-        if (UiControl* pages = panel_->FindSubControl("device_key_function_switch"))
+        if (auto* pages = AsList(panel_->FindSubControl("device_key_function_switch")))
             pages->SelectItem(0);
     }
     // The audio pages have nothing to do with the LEDs: the picture gives

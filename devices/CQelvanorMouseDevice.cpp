@@ -110,7 +110,7 @@ void CQelvanorMouseDevice::BindMousePanel() {
     ledMirrors_.assign(LedCount(), nullptr);
     logo_ = nullptr;
     for (int i = 0; selectPanel_ && i < selectPanel_->GetCount(); ++i) {
-        UiControl* child = selectPanel_->GetItemAt(i);
+        UiKeyButton* child = AsKeyButton(selectPanel_->GetItemAt(i));
         if (!child) continue;
         if (NameEquals(child->GetName(), "logo")) logo_ = child;
         const auto name = SplitControlName(child->GetName());
@@ -133,7 +133,7 @@ void CQelvanorMouseDevice::BindMousePanel() {
     }
     keySetPage_.SetDeviceKind(2);
     keySetPage_.Bind(Find("KeySetControlItem"));
-    keyFunctionSwitch_ = Find("device_key_function_switch");
+    keyFunctionSwitch_ = AsList(Find("device_key_function_switch"));
     if (!LightPage()) LoadNameLists();  // binding the lighting page read them
     keySetPage_.SetMacroNames(Names().macroNames);
     macroPage_.Bind(Find("MacroControlItem"));
@@ -649,7 +649,7 @@ int CQelvanorMouseDevice::LightPass(uint32_t& count, uint64_t msSinceTick) {
 
 void CQelvanorMouseDevice::PaintMirrors() {
     for (size_t i = 0; i < ledMirrors_.size(); ++i) {
-        UiControl* mirror = ledMirrors_[i];
+        UiKeyButton* mirror = ledMirrors_[i];
         if (!mirror || !mirror->IsVisible()) continue;
         const LedColour c = ledColours_.Get(i);
         mirror->SetLight(Rgb(c), c.brightness, true);

@@ -156,14 +156,14 @@ private:
     std::atomic<uint32_t> pointerWords_[3] = {0, 0, 0};
     int screenWidth_ = 0, screenHeight_ = 0;
 
-    std::vector<UiControl*> ledMirrors_;  // "light_0_" pictures
-    UiControl* logo_ = nullptr;
+    std::vector<UiKeyButton*> ledMirrors_;  // "light_0_" pictures
+    UiKeyButton* logo_ = nullptr;
     uint64_t mirroredGeneration_ = ~uint64_t{0};
     MouseDpiPage dpiPage_;
     MousePointerPage pointerPage_;
     CShootControlUI shootPage_;
     CKeySetControlUI keySetPage_;
-    UiControl* keyFunctionSwitch_ = nullptr;
+    UiListControl* keyFunctionSwitch_ = nullptr;
     CMacroControlUI macroPage_;
 };
 

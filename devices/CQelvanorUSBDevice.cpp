@@ -161,8 +161,9 @@ void CQelvanorUSBDevice::BindKeyButtons(UiControl* container, bool nameBindsLeds
     shownLights_.assign(ledButtons_.size(), 0);
     auto MarkShownWhite = [this](size_t led) { shownLights_[led] = 0xFFFFFFFFu; };
     for (int i = 0; i < container->GetCount(); ++i) {
-        UiControl* child = container->GetItemAt(i);
-        if (!child || child->GetClass() != "DeviceKeyButton") continue;
+        UiControl* control = container->GetItemAt(i);
+        UiKeyButton* child = AsKeyButton(control);
+        if (!child || control->GetClass() != "DeviceKeyButton") continue;
         const auto name = SplitControlName(child->GetName());
         if (!name) continue;
         const size_t n = static_cast<size_t>(name->index);
@@ -214,11 +215,11 @@ void CQelvanorUSBDevice::SetFunctionMode(int mode) {
     // A page may show the picture otherwise (the key page shows no light).
     if (pumpResting_.exchange(false) && pumpResume_) pumpResume_();
     if (!switchesFound_ && panel_) {
-        functionSwitch_ = panel_->FindSubControl("device_function_switch");
-        keyFunctionSwitch_ = panel_->FindSubControl("device_key_function_switch");
+        functionSwitch_ = AsList(panel_->FindSubControl("device_function_switch"));
+        keyFunctionSwitch_ = AsList(panel_->FindSubControl("device_key_function_switch"));
         switchesFound_ = true;
     }
-    auto select = [](UiControl* control, int page) {
+    auto select = [](UiListControl* control, int page) {
         if (control) control->SelectItem(page);
     };
     if (mode == 4 && deviceType_ != kKeyboardCable && deviceType_ != kMouseCable) mode = 7;
@@ -320,7 +321,7 @@ bool CQelvanorUSBDevice::PictureShown() const {
     // shows, and the picture whether a page hid it. (The panels above are
     // the tab's and the window's, asked above; walking up to them at every
     // frame costs more than the frame.)
-    for (UiControl* button : ledButtons_) {
+    for (UiKeyButton* button : ledButtons_) {
         if (!button) continue;
         const UiControl* picture = button->GetParent();
         return button->IsVisible() && (!picture || picture->IsVisible());
@@ -355,7 +356,7 @@ bool CQelvanorUSBDevice::StreamDue(uint64_t generation) {
 void CQelvanorUSBDevice::ShowLedOnButton(size_t led, uint32_t rgb, int level) {
     // A hidden button keeps its light too, to show it when it comes back; the
     // picture paints only what is shown.
-    UiControl* button = LedButton(led);
+    UiKeyButton* button = LedButton(led);
     if (!button) return;
     if (shownLights_.size() < ledButtons_.size()) shownLights_.resize(ledButtons_.size(), 0);
     const uint32_t shown = level <= 0 ? 0 : static_cast<uint32_t>(level) << 24 | (rgb & 0xFFFFFF);

@@ -22,6 +22,8 @@
 #include "devices/effects/NameLists.h"
 #include "devices/effects/ReactionBuffers.h"
 #include "platform/UiControl.h"
+#include "platform/UiKeyButton.h"
+#include "platform/UiListControl.h"
 #include "platform/WorkerThread.h"
 #include "profiles/CBasicProfiledata.h"
 #include "profiles/CDeviceProfileUI.h"
@@ -160,10 +162,10 @@ public:
     // clears them; only while the light thread is stopped.
     void SetKeyCount(size_t count);
     void SetLedCount(size_t count);
-    UiControl* KeyButton(size_t key) const {
+    UiKeyButton* KeyButton(size_t key) const {
         return key < keyButtons_.size() ? keyButtons_[key] : nullptr;
     }
-    UiControl* LedButton(size_t led) const {
+    UiKeyButton* LedButton(size_t led) const {
         return led < ledButtons_.size() ? ledButtons_[led] : nullptr;
     }
     LedColourArray& LedColours() { return ledColours_; }
@@ -305,8 +307,8 @@ protected:
     DeviceRecord identity_;
     UiControl* panel_ = nullptr;
     UiControl* selectPanel_ = nullptr;
-    std::vector<UiControl*> keyButtons_;
-    std::vector<UiControl*> ledButtons_;
+    std::vector<UiKeyButton*> keyButtons_;
+    std::vector<UiKeyButton*> ledButtons_;
     LedColourArray ledColours_;
     LightParameterBlock lightParameters_;
     // The base effects' state and the reaction buffers, used by the light thread.
@@ -350,8 +352,8 @@ private:
     std::string panelName_, profileBaseName_;
     CDeviceOptionUI* optionTab_ = nullptr;
     CMpDevicePowerUI* powerIndicator_ = nullptr;
-    UiControl* functionSwitch_ = nullptr;
-    UiControl* keyFunctionSwitch_ = nullptr;
+    UiListControl* functionSwitch_ = nullptr;
+    UiListControl* keyFunctionSwitch_ = nullptr;
     bool switchesFound_ = false;
     std::atomic<int> powerStatusHold_{-1};
     std::atomic<bool> lightingControl_{true};

@@ -5,6 +5,8 @@
 
 #include "devices/capabilities/ShootingDownload.h"
 #include "platform/ControlName.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
 #include "profiles/JsonFile.h"
 
 namespace omni {
@@ -86,7 +88,8 @@ bool CShootControlUI::Notify(const TNotifyUI& msg) {
         const bool gun = NameEquals(split->prefix, kGunPrefix);
         if (!gun && !NameEquals(split->prefix, kBulletPrefix)) return false;
         // An option group also reports the option that lost its selection.
-        if (!msg.pSender->IsSelected()) return true;
+        if (UiSelectable* option = AsSelectable(msg.pSender); !option || !option->IsSelected())
+            return true;
         if (gun) {
             SelectGun(split->index);
             LoadBullet();
@@ -106,25 +109,27 @@ bool CShootControlUI::Notify(const TNotifyUI& msg) {
 
 void CShootControlUI::SelectGun(int gun) {
     for (int n = 0; n < kGuns; ++n) {
-        if (UiControl* option = Numbered(kGunPrefix, n)) option->SetSelected(false, false);
+        if (auto* option = AsSelectable(Numbered(kGunPrefix, n))) option->SetSelected(false, false);
     }
     gun_ = std::clamp(gun, 0, kGuns - 1);
-    if (UiControl* option = Numbered(kGunPrefix, gun_)) option->SetSelected(true, false);
-    if (UiControl* pictures = Control("shoot_image_display_switch")) pictures->SelectItem(gun_);
+    if (auto* option = AsSelectable(Numbered(kGunPrefix, gun_))) option->SetSelected(true, false);
+    if (auto* pictures = AsList(Control("shoot_image_display_switch"))) pictures->SelectItem(gun_);
 }
 
 void CShootControlUI::SelectBullet(int bullet) {
     for (int k = 0; k < kBullets; ++k) {
-        if (UiControl* option = Numbered(kBulletPrefix, k)) option->SetSelected(false, false);
+        if (auto* option = AsSelectable(Numbered(kBulletPrefix, k)))
+            option->SetSelected(false, false);
     }
     bullet_ = std::clamp(bullet, 0, kBullets - 1);
-    if (UiControl* option = Numbered(kBulletPrefix, bullet_)) option->SetSelected(true, false);
+    if (auto* option = AsSelectable(Numbered(kBulletPrefix, bullet_)))
+        option->SetSelected(true, false);
     if (UiControl* index = Control("bullet_select_index")) index->SetText(std::to_string(bullet_ + 1));
     LoadBullet();
 }
 
 void CShootControlUI::ShowAxisText(bool vertical) {
-    UiControl* check = Control(vertical ? "bullet_y_check" : "bullet_x_check");
+    auto* check = AsSelectable(Control(vertical ? "bullet_y_check" : "bullet_x_check"));
     if (!check) return;
     const bool on = check->IsSelected();
     if (vertical) {
@@ -147,7 +152,7 @@ void CShootControlUI::LoadBullet() {
     const ShootBullet values = ShootFile::LoadBullet(ModelFile(gun_), bullet_);
     for (const auto& [checkName, on] :
          {std::pair{"bullet_x_check", values.left}, std::pair{"bullet_y_check", values.up}}) {
-        if (UiControl* check = Control(checkName)) check->SetSelected(on, false);
+        if (auto* check = AsSelectable(Control(checkName))) check->SetSelected(on, false);
     }
     ShowAxisText(false);
     ShowAxisText(true);
@@ -159,8 +164,8 @@ void CShootControlUI::LoadBullet() {
 void CShootControlUI::SaveBullet() {
     const std::filesystem::path file = ModelFile(gun_);
     if (file.empty()) return;
-    const UiControl* x = Control("bullet_x_check");
-    const UiControl* y = Control("bullet_y_check");
+    const auto* x = AsSelectable(Control("bullet_x_check"));
+    const auto* y = AsSelectable(Control("bullet_y_check"));
     const ShootBullet values{x && x->IsSelected(), EditNumber("bullet_x_eidt"),
                              y && y->IsSelected(), EditNumber("bullet_y_eidt"),
                              EditNumber("bullet_delay_eidt")};

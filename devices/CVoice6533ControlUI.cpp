@@ -3,6 +3,9 @@
 #include "devices/capabilities/HeadsetAudio.h"
 #include "platform/ControlName.h"
 #include "platform/MsgBox.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 
 namespace omni {
 namespace {
@@ -71,9 +74,10 @@ bool CVoice6533ControlUI::Notify(const TNotifyUI& msg) {
     UiControl& sender = *msg.pSender;
     const std::string name = sender.GetName();
     if (msg.sType == "selectchanged") {
+        UiSelectable* option = AsSelectable(&sender);
         if (const int n = IndexedName(name, "6533_eq_option_", 1, kEqCustom); n > 0) {
             // An option group also reports the option that lost its selection.
-            if (sender.IsSelected()) headset_.ChooseEqPreset(n, GetSelectedCustomEq());
+            if (option && option->IsSelected()) headset_.ChooseEqPreset(n, GetSelectedCustomEq());
             return true;
         }
         if (NameEquals(name, "6533_MicIn_option")) {
@@ -86,18 +90,18 @@ bool CVoice6533ControlUI::Notify(const TNotifyUI& msg) {
         }
         return false;
     }
-    if (msg.sType == "valuechanged") {
+    if (UiValueControl* slider = AsValue(&sender); slider && msg.sType == "valuechanged") {
         if (const int band = IndexedName(name, "6533_eq_hz_slider_", 0, kEqBandCount - 1);
             band >= 0) {
-            headset_.SetEqBand(band, sender.GetValue());
+            headset_.SetEqBand(band, slider->GetValue());
             return true;
         }
         if (NameEquals(name, "6533_MicIn_slider")) {
-            headset_.SetMicInLevel(sender.GetValue());
+            headset_.SetMicInLevel(slider->GetValue());
             return true;
         }
         if (NameEquals(name, "6533_MicMoniter_slider")) {
-            headset_.SetMonitorLevel(sender.GetValue());
+            headset_.SetMonitorLevel(slider->GetValue());
             return true;
         }
         return false;
@@ -121,18 +125,19 @@ bool CVoice6533ControlUI::Notify(const TNotifyUI& msg) {
 
 void CVoice6533ControlUI::ShowEqType(int type) {
     for (int n = 1; n <= kEqCustom; ++n) {
-        if (UiControl* option = Control(Numbered("6533_eq_option_", n)))
+        if (auto* option = AsSelectable(Control(Numbered("6533_eq_option_", n))))
             option->SetSelected(n == type, false);
     }
     eqType_ = type >= 1 && type <= kEqCustom ? type : 0;
 }
 
 void CVoice6533ControlUI::SetEqBand(int band, int value) {
-    if (UiControl* slider = Control(Numbered("6533_eq_hz_slider_", band))) slider->SetValue(value);
+    if (auto* slider = AsValue(Control(Numbered("6533_eq_hz_slider_", band))))
+        slider->SetValue(value);
 }
 
 int CVoice6533ControlUI::GetEqBand(int band) {
-    UiControl* slider = Control(Numbered("6533_eq_hz_slider_", band));
+    auto* slider = AsValue(Control(Numbered("6533_eq_hz_slider_", band)));
     return slider ? slider->GetValue() : -1;
 }
 
@@ -147,34 +152,35 @@ void CVoice6533ControlUI::SetCustomMode(bool on) {
 }
 
 void CVoice6533ControlUI::ShowMicIn(bool on) {
-    if (UiControl* option = Control("6533_MicIn_option")) option->SetSelected(on, false);
+    if (auto* option = AsSelectable(Control("6533_MicIn_option"))) option->SetSelected(on, false);
 }
 
 void CVoice6533ControlUI::SetMicInLevel(int level) {
-    if (UiControl* slider = Control("6533_MicIn_slider")) slider->SetValue(level);
+    if (auto* slider = AsValue(Control("6533_MicIn_slider"))) slider->SetValue(level);
 }
 
 int CVoice6533ControlUI::GetMicInLevel() {
-    UiControl* slider = Control("6533_MicIn_slider");
+    auto* slider = AsValue(Control("6533_MicIn_slider"));
     return slider ? slider->GetValue() : -1;
 }
 
 void CVoice6533ControlUI::ShowMonitor(bool on) {
-    if (UiControl* option = Control("6533_MicMoniter_option")) option->SetSelected(on, false);
+    if (auto* option = AsSelectable(Control("6533_MicMoniter_option")))
+        option->SetSelected(on, false);
 }
 
 void CVoice6533ControlUI::SetMonitorLevel(int level) {
-    if (UiControl* slider = Control("6533_MicMoniter_slider")) slider->SetValue(level);
+    if (auto* slider = AsValue(Control("6533_MicMoniter_slider"))) slider->SetValue(level);
 }
 
 int CVoice6533ControlUI::GetMonitorLevel() {
-    UiControl* slider = Control("6533_MicMoniter_slider");
+    auto* slider = AsValue(Control("6533_MicMoniter_slider"));
     return slider ? slider->GetValue() : -1;
 }
 
 void CVoice6533ControlUI::AddCustomEqName(const std::string& name) {
     // Shown as typed, never looked up as a language key.
-    if (UiControl* combo = Control("custom_eq_name_combo"))
+    if (auto* combo = AsList(Control("custom_eq_name_combo")))
         combo->AddListItem({.text = name, .userData = name, .textIsKey = false, .height = 30});
 }
 
@@ -198,12 +204,12 @@ std::string CVoice6533ControlUI::GetCustomEqNameAt(int position) {
 }
 
 int CVoice6533ControlUI::GetSelectedCustomEq() {
-    UiControl* combo = Control("custom_eq_name_combo");
+    auto* combo = AsList(Control("custom_eq_name_combo"));
     return combo ? combo->GetCurSel() : -1;
 }
 
 void CVoice6533ControlUI::SelectCustomEq(int position) {
-    if (UiControl* combo = Control("custom_eq_name_combo")) combo->SelectItem(position, false);
+    if (auto* combo = AsList(Control("custom_eq_name_combo"))) combo->SelectItem(position, false);
     SetCustomEqNameText("");
 }
 

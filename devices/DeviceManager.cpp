@@ -4,6 +4,7 @@
 #include "devices/DeviceMessages.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
+#include "platform/UiListControl.h"
 
 namespace omni {
 namespace {
@@ -520,10 +521,10 @@ void DeviceManager::SelectTabEntry(Entry& entry) {
         if (other.get() != &entry) other->tab->Select(false);
     }
     CDeviceOptionUI& tab = *entry.tab;
-    if (UiControl* deviceSwitch = Find("device_switch"); deviceSwitch && tab.TabIndex() >= 0) {
+    if (auto* deviceSwitch = AsList(Find("device_switch")); deviceSwitch && tab.TabIndex() >= 0) {
         deviceSwitch->SelectItem(tab.TabIndex());
     }
-    if (UiControl* powerSwitch = Find("device_power_switch")) {
+    if (auto* powerSwitch = AsList(Find("device_power_switch"))) {
         if (tab.PowerIndex() >= 0) {
             powerSwitch->SetVisible(true);
             powerSwitch->SelectItem(tab.PowerIndex());
@@ -562,8 +563,8 @@ void DeviceManager::UpdateNoDeviceNotice() {
         return;
     }
     if (notice) notice->SetVisible(true);
-    if (UiControl* deviceSwitch = Find("device_switch")) deviceSwitch->SelectItem(0);
-    if (UiControl* powerSwitch = Find("device_power_switch")) powerSwitch->SelectItem(0);
+    if (auto* deviceSwitch = AsList(Find("device_switch"))) deviceSwitch->SelectItem(0);
+    if (auto* powerSwitch = AsList(Find("device_power_switch"))) powerSwitch->SelectItem(0);
 }
 
 void DeviceManager::HideTab(int option) {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <array>
-#include <map>
-#include <string>
 #include <string_view>
 
 #include "devices/DevicePage.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 #include "profiles/ProfileRecords.h"
 
 namespace omni {
@@ -27,6 +27,8 @@ public:
         "repeat_delay_time_label1", "repeat_input_richedit", "reset_repeat_btn",
     };
 
+    static constexpr int kChoices = 4;  // polling rates and repeat delays 0..3
+
     explicit KeyboardSettingsPage(CQelvanorKeyboardDevice& keyboard) : keyboard_(keyboard) {}
 
     void Bind(UiControl* root);
@@ -36,12 +38,18 @@ public:
     void Refresh() override;
 
 private:
-    UiControl* Control(const std::string& name) const;
     void Store(const KeyboardSystemStages& stages, bool send);
 
     CQelvanorKeyboardDevice& keyboard_;
     UiControl* root_ = nullptr;
-    std::map<std::string, UiControl*> controls_;
+    UiSelectable* winLock_ = nullptr;
+    UiSelectable* wLock_ = nullptr;
+    UiSelectable* key6Lock_ = nullptr;
+    std::array<UiSelectable*, kChoices> pollingRates_{};
+    std::array<UiSelectable*, kChoices> repeatDelays_{};
+    UiValueControl* repeatRate_ = nullptr;
+    UiControl* delayText_ = nullptr;
+    UiControl* repeatInput_ = nullptr;
 };
 
 }  // namespace omni

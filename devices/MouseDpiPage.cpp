@@ -21,24 +21,30 @@ uint32_t MouseDpiPage::StageArgb(const DpiStage& s) {
 
 void MouseDpiPage::Bind(UiControl* root) {
     root_ = root;
-    controls_.clear();
-    if (!root_) return;
-    for (std::string_view prefix : kControlNames) {
-        for (int i = 0; i < kStages; ++i) {
-            const std::string name = Numbered(prefix, i);
-            controls_[name] = root_->FindSubControl(name);
-        }
+    auto find = [root](std::string_view prefix, int index) {
+        return root ? root->FindSubControl(Numbered(prefix, index)) : nullptr;
+    };
+    for (int n = 0; n < kStages; ++n) {
+        rows_[static_cast<size_t>(n)] = {
+            find("DPI_layout_", n),
+            AsSelectable(find("DPI_enable_check_", n)),
+            AsSelectable(find("DPI_select_check_", n)),
+            AsValue(find("DPI_slider_", n)),
+            find("DPI_edit_", n),
+            find("DPI_color_option_", n),
+        };
     }
+    for (int n = 0; n < kPollingChoices; ++n)
+        pollingRates_[static_cast<size_t>(n)] = AsSelectable(find("polling_rate_option_", n));
 }
 
-UiControl* MouseDpiPage::Control(std::string_view prefix, int index) const {
-    const auto found = controls_.find(Numbered(prefix, index));
-    return found == controls_.end() ? nullptr : found->second;
+MouseDpiPage::Row MouseDpiPage::Stage(int index) const {
+    return index >= 0 && index < kStages ? rows_[static_cast<size_t>(index)] : Row{};
 }
 
 void MouseDpiPage::SetScale(const DpiScale& scale) {
     for (int n = 0; n < kStages; ++n) {
-        if (UiControl* slider = Control("DPI_slider_", n)) {
+        if (UiValueControl* slider = Stage(n).slider) {
             slider->SetMinValue(0);
             slider->SetMaxValue(scale.highest);
         }
@@ -46,8 +52,8 @@ void MouseDpiPage::SetScale(const DpiScale& scale) {
 }
 
 void MouseDpiPage::ShowStageIndex(int stage, int index) {
-    if (UiControl* slider = Control("DPI_slider_", stage)) slider->SetValue(index);
-    if (UiControl* edit = Control("DPI_edit_", stage))
+    if (UiValueControl* slider = Stage(stage).slider) slider->SetValue(index);
+    if (UiControl* edit = Stage(stage).edit)
         edit->SetText(std::to_string(mouse_.Scale().DpiOf(index)));
 }
 
@@ -59,14 +65,14 @@ void MouseDpiPage::ShowEnableRules(const std::vector<DpiStage>& stages, int acti
     for (int n = 0; n < kStages; ++n) {
         const bool exists = n < present;
         const bool on = exists && stages[static_cast<size_t>(n)].Enabled != 0;
-        if (UiControl* check = Control("DPI_enable_check_", n)) {
+        if (UiSelectable* check = Stage(n).enable) {
             check->SetSelected(on, false);
             // The active stage, and the last enabled one, cannot be switched off.
             const bool locked = n == active || (on && enabled <= 1);
             check->SetEnabled(exists && !locked);
         }
-        if (UiControl* layout = Control("DPI_layout_", n)) layout->SetEnabled(on);
-        if (UiControl* select = Control("DPI_select_check_", n))
+        if (UiControl* layout = Stage(n).layout) layout->SetEnabled(on);
+        if (UiSelectable* select = Stage(n).select)
             select->SetSelected(exists && n == active, false);
     }
 }
@@ -78,17 +84,16 @@ void MouseDpiPage::Refresh() {
     for (int n = 0; n < present; ++n) {
         const DpiStage& stage = stages[static_cast<size_t>(n)];
         ShowStageIndex(n, stage.DpiX);
-        if (UiControl* colour = Control("DPI_color_option_", n))
-            colour->SetBkColor(StageArgb(stage));
+        if (UiControl* colour = Stage(n).colour) colour->SetBkColor(StageArgb(stage));
     }
     for (int n = present; n < kStages; ++n) {
-        if (UiControl* edit = Control("DPI_edit_", n)) edit->SetText("");
+        if (UiControl* edit = Stage(n).edit) edit->SetText("");
     }
     ShowEnableRules(stages, active);
     const int polling = mouse_.MouseData().GetMouseSystemStages().ReportStage;
     const int shown = polling >= 0 && polling < kPollingChoices ? polling : 0;
     for (int n = 0; n < kPollingChoices; ++n) {
-        if (UiControl* option = Control("polling_rate_option_", n))
+        if (UiSelectable* option = pollingRates_[static_cast<size_t>(n)])
             option->SetSelected(n == shown, false);
     }
 }
@@ -105,7 +110,7 @@ void MouseDpiPage::CommitEdit(int stage) {
     std::vector<DpiStage> stages = mouse_.MouseData().GetDpiStages();
     if (stage >= static_cast<int>(stages.size())) return;
     DpiStage& s = stages[static_cast<size_t>(stage)];
-    UiControl* edit = Control("DPI_edit_", stage);
+    UiControl* edit = Stage(stage).edit;
     const std::optional<int> dpi = DpiScale::ParseTypedDpi(edit ? edit->GetText() : "");
     if (!dpi) {
         ShowStageIndex(stage, s.DpiX);  // not a DPI: the stage keeps its value
@@ -125,9 +130,13 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
     if (!split || split->index < 0) return false;
     const int n = split->index;
     auto is = [&](std::string_view prefix) { return NameEquals(split->prefix, prefix); };
+    UiSelectable* option = AsSelectable(&sender);
+    const bool selected = option && option->IsSelected();
+    UiValueControl* slider = AsValue(&sender);
+    const int value = slider ? slider->GetValue() : 0;
     if (is("polling_rate_option_")) {
         if (msg.sType != "selectchanged") return false;
-        if (!sender.IsSelected()) return true;  // the option that lost the selection
+        if (!selected) return true;  // the option that lost the selection
         CMouseProfiledata& data = mouse_.MouseData();
         MouseSystemStages system = data.GetMouseSystemStages();
         system.ReportStage = static_cast<uint16_t>(std::clamp(n, 0, kPollingChoices - 1));
@@ -144,13 +153,13 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
 
     if (is("DPI_slider_")) {
         if (msg.sType == "movevaluechanged") {
-            if (UiControl* edit = Control("DPI_edit_", n))
-                edit->SetText(std::to_string(mouse_.Scale().DpiOf(sender.GetValue())));
+            if (UiControl* edit = Stage(n).edit)
+                edit->SetText(std::to_string(mouse_.Scale().DpiOf(value)));
             return true;
         }
         if (msg.sType != "valuechanged") return false;
         if (!exists) return true;
-        const int index = std::clamp(sender.GetValue(), 0, 0xFFFF);
+        const int index = std::clamp(value, 0, 0xFFFF);
         ShowStageIndex(n, index);
         if (stages[static_cast<size_t>(n)].DpiX == index) return true;
         stages[static_cast<size_t>(n)].DpiX = static_cast<uint16_t>(index);
@@ -165,18 +174,19 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
     if (is("DPI_enable_check_")) {
         if (msg.sType != "selectchanged") return false;
         if (!exists) return true;
-        stages[static_cast<size_t>(n)].Enabled = sender.IsSelected() ? 1 : 0;
+        stages[static_cast<size_t>(n)].Enabled = selected ? 1 : 0;
         Store(stages, active);
         ShowEnableRules(stages, active);
         return true;
     }
     if (is("DPI_select_check_")) {
         if (msg.sType != "selectchanged") return false;
-        if (!sender.IsSelected() || !exists) return true;
+        if (!selected || !exists) return true;
         // The active stage takes every row's slider as it stands.
         for (int s = 0; s < std::min(static_cast<int>(stages.size()), kStages); ++s) {
-            if (UiControl* slider = Control("DPI_slider_", s))
-                stages[static_cast<size_t>(s)].DpiX = static_cast<uint16_t>(std::max(0, slider->GetValue()));
+            if (UiValueControl* row = Stage(s).slider)
+                stages[static_cast<size_t>(s)].DpiX =
+                    static_cast<uint16_t>(std::max(0, row->GetValue()));
         }
         Store(stages, n);
         ShowEnableRules(stages, n);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <array>
-#include <map>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "devices/DevicePage.h"
 #include "devices/MouseDpiScale.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 #include "profiles/ProfileRecords.h"
 
 namespace omni {
@@ -48,7 +48,18 @@ public:
     static uint32_t StageArgb(const DpiStage& stage);
 
 private:
-    UiControl* Control(std::string_view prefix, int index) const;
+    // The controls of one stage row.
+    struct Row {
+        UiControl* layout = nullptr;
+        UiSelectable* enable = nullptr;
+        UiSelectable* select = nullptr;
+        UiValueControl* slider = nullptr;
+        UiControl* edit = nullptr;
+        UiControl* colour = nullptr;
+    };
+
+    // The row of a stage; an empty one past the rows.
+    Row Stage(int index) const;
     void ShowStageIndex(int stage, int index);
     void ShowEnableRules(const std::vector<DpiStage>& stages, int active);
     void Store(const std::vector<DpiStage>& stages, int active);
@@ -56,7 +67,8 @@ private:
 
     CQelvanorMouseDevice& mouse_;
     UiControl* root_ = nullptr;
-    std::map<std::string, UiControl*> controls_;
+    std::array<Row, kStages> rows_{};
+    std::array<UiSelectable*, kPollingChoices> pollingRates_{};
 };
 
 }  // namespace omni

@@ -4,36 +4,37 @@
 
 #include "devices/CQelvanorMouseDevice.h"
 #include "platform/ControlName.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 
 namespace omni {
 
 void MousePointerPage::Bind(UiControl* root) {
     root_ = root;
-    controls_.clear();
-    if (!root_) return;
-    for (std::string_view name : kControlNames)
-        controls_[std::string(name)] = root_->FindSubControl(name);
-}
-
-UiControl* MousePointerPage::Control(std::string_view name) const {
-    const auto found = controls_.find(name);
-    return found == controls_.end() ? nullptr : found->second;
+    auto find = [root](std::string_view name) {
+        return root ? root->FindSubControl(name) : nullptr;
+    };
+    pointerSpeed_ = AsValue(find("pointer_speed_slider"));
+    doubleClick_ = AsValue(find("double_click_slider"));
+    wheelLines_ = AsValue(find("scroll_speed_slider"));
+    precision_ = AsSelectable(find("pointer_precision_check"));
+    pageScrolling_ = AsSelectable(find("scrolls_page_check"));
 }
 
 void MousePointerPage::Refresh() {
     const MouseSystemStages stored = mouse_.MouseData().GetMouseSystemStages();
     mouse_.SetPointerSettings(stored);
-    auto value = [this](std::string_view name, int v) {
-        if (UiControl* c = Control(name)) c->SetValue(v);
+    auto value = [](UiValueControl* slider, int v) {
+        if (slider) slider->SetValue(v);
     };
-    auto check = [this](std::string_view name, bool on) {
-        if (UiControl* c = Control(name)) c->SetSelected(on, false);
+    auto check = [](UiSelectable* option, bool on) {
+        if (option) option->SetSelected(on, false);
     };
-    value("pointer_speed_slider", stored.MouseSpeed);
-    value("double_click_slider", stored.DoubleClickTime);
-    value("scroll_speed_slider", stored.WheelScrollLines);
-    check("pointer_precision_check", stored.PointerPrecision != 0);
-    check("scrolls_page_check", stored.ScrollPage != 0);
+    value(pointerSpeed_, stored.MouseSpeed);
+    value(doubleClick_, stored.DoubleClickTime);
+    value(wheelLines_, stored.WheelScrollLines);
+    check(precision_, stored.PointerPrecision != 0);
+    check(pageScrolling_, stored.ScrollPage != 0);
 }
 
 bool MousePointerPage::Notify(const TNotifyUI& msg) {
@@ -41,7 +42,12 @@ bool MousePointerPage::Notify(const TNotifyUI& msg) {
     UiControl& sender = *msg.pSender;
     const std::string name = sender.GetName();
     MouseSystemStages stages = mouse_.MouseData().GetMouseSystemStages();
-    auto sliderValue = [&sender] { return static_cast<uint16_t>(std::max(0, sender.GetValue())); };
+    UiValueControl* slider = AsValue(&sender);
+    UiSelectable* check = AsSelectable(&sender);
+    auto sliderValue = [slider] {
+        return static_cast<uint16_t>(slider ? std::max(0, slider->GetValue()) : 0);
+    };
+    const bool checked = check && check->IsSelected();
 
     if (msg.sType == "valuechanged") {
         if (NameEquals(name, "pointer_speed_slider")) {
@@ -51,17 +57,18 @@ bool MousePointerPage::Notify(const TNotifyUI& msg) {
         } else if (NameEquals(name, "scroll_speed_slider")) {
             stages.WheelScrollLines = sliderValue();
             stages.ScrollPage = 0;
-            if (UiControl* page = Control("scrolls_page_check")) page->SetSelected(false, false);
+            if (pageScrolling_) pageScrolling_->SetSelected(false, false);
         } else {
             return false;
         }
     } else if (msg.sType == "selectchanged") {
         if (NameEquals(name, "pointer_precision_check")) {
-            stages.PointerPrecision = sender.IsSelected() ? 1 : 0;
+            stages.PointerPrecision = checked ? 1 : 0;
         } else if (NameEquals(name, "scrolls_page_check")) {
-            stages.ScrollPage = sender.IsSelected() ? 1 : 0;
-            if (UiControl* lines = Control("scroll_speed_slider"))
-                stages.WheelScrollLines = static_cast<uint16_t>(std::max(0, lines->GetValue()));
+            stages.ScrollPage = checked ? 1 : 0;
+            if (wheelLines_)
+                stages.WheelScrollLines =
+                    static_cast<uint16_t>(std::max(0, wheelLines_->GetValue()));
         } else {
             return false;
         }

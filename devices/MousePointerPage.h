@@ -1,11 +1,11 @@
 #pragma once
 
 #include <array>
-#include <map>
-#include <string>
 #include <string_view>
 
 #include "devices/DevicePage.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 
 namespace omni {
 
@@ -35,11 +35,13 @@ public:
     void Refresh() override;
 
 private:
-    UiControl* Control(std::string_view name) const;
-
     CQelvanorMouseDevice& mouse_;
     UiControl* root_ = nullptr;
-    std::map<std::string, UiControl*, std::less<>> controls_;
+    UiValueControl* pointerSpeed_ = nullptr;
+    UiValueControl* doubleClick_ = nullptr;
+    UiValueControl* wheelLines_ = nullptr;
+    UiSelectable* precision_ = nullptr;
+    UiSelectable* pageScrolling_ = nullptr;
 };
 
 }  // namespace omni

@@ -1,6 +1,10 @@
 #include "lighting/CLightControlUI.h"
 
 #include "lighting/LightPageLayout.h"
+#include "platform/UiColorPalette.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 
 namespace omni {
 namespace {
@@ -43,7 +47,7 @@ CLightControlUI::CLightControlUI(UiControl* root) : root_(root) {
 
 void CLightControlUI::FillFixedList(std::string_view combo, const std::string& keyPrefix, int first,
                                     int count) {
-    UiControl* list = Find(combo);
+    auto* list = AsList(Find(combo));
     if (!list || list->GetCount() > 0) return;
     for (int i = 0; i < count; ++i) {
         const std::string key = keyPrefix + std::to_string(first + i);
@@ -76,11 +80,11 @@ void CLightControlUI::ShowMusicCaptureState(std::string_view textKey) {
 }
 
 void CLightControlUI::SetSelected(std::string_view name, bool selected) {
-    if (UiControl* control = Find(name)) control->SetSelected(selected);
+    if (auto* control = AsSelectable(Find(name))) control->SetSelected(selected);
 }
 
 bool CLightControlUI::IsSelected(std::string_view name) {
-    UiControl* control = Find(name);
+    auto* control = AsSelectable(Find(name));
     return control && control->IsSelected();
 }
 
@@ -100,43 +104,43 @@ void CLightControlUI::SetSameModeAllowed(bool allowed) {
 void CLightControlUI::SetModeList(const std::vector<std::string>& names,
                                   const std::vector<bool>& visible, int maxBrightness,
                                   int maxSpeed) {
-    if (UiControl* combo = Find("light_combo_modeSelect")) {
+    if (auto* combo = AsList(Find("light_combo_modeSelect"))) {
         combo->RemoveAll();
         for (size_t i = 0; i < names.size(); ++i) {
             const bool shown = i < visible.size() ? visible[i] : true;
             combo->AddListItem({names[i], names[i], true, shown, kItemHeight});
         }
     }
-    if (UiControl* slider = Find("deng_light_slider")) slider->SetMaxValue(maxBrightness);
-    if (UiControl* slider = Find("deng_speed_slider")) slider->SetMaxValue(maxSpeed);
+    if (auto* slider = AsValue(Find("deng_light_slider"))) slider->SetMaxValue(maxBrightness);
+    if (auto* slider = AsValue(Find("deng_speed_slider"))) slider->SetMaxValue(maxSpeed);
 }
 
 int CLightControlUI::Mode() {
-    UiControl* combo = Find("light_combo_modeSelect");
+    auto* combo = AsList(Find("light_combo_modeSelect"));
     return combo ? combo->GetCurSel() : -1;
 }
 
 void CLightControlUI::SelectMode(int mode) {
-    if (UiControl* combo = Find("light_combo_modeSelect")) combo->SelectItem(mode);
+    if (auto* combo = AsList(Find("light_combo_modeSelect"))) combo->SelectItem(mode);
     Layout();
 }
 
 int CLightControlUI::CustomMode() {
-    UiControl* combo = Find("light_combo_custommodeSelect");
+    auto* combo = AsList(Find("light_combo_custommodeSelect"));
     return combo ? combo->GetCurSel() : -1;
 }
 
 void CLightControlUI::SelectCustomMode(int group) {
-    if (UiControl* combo = Find("light_combo_custommodeSelect")) combo->SelectItem(group);
+    if (auto* combo = AsList(Find("light_combo_custommodeSelect"))) combo->SelectItem(group);
 }
 
 int CLightControlUI::SubMode() {
-    UiControl* combo = Find("light_combo_ZZCCmodeSelect");
+    auto* combo = AsList(Find("light_combo_ZZCCmodeSelect"));
     return combo ? combo->GetCurSel() : -1;
 }
 
 void CLightControlUI::SelectSubMode(int subMode) {
-    if (UiControl* combo = Find("light_combo_ZZCCmodeSelect")) combo->SelectItem(subMode);
+    if (auto* combo = AsList(Find("light_combo_ZZCCmodeSelect"))) combo->SelectItem(subMode);
 }
 
 void CLightControlUI::Layout() {
@@ -156,7 +160,7 @@ void CLightControlUI::Layout() {
     SetVisible("light_combo_AudiomodeSelectLayout", layout.musicModeShown);
     SetVisible("deng_speed_layout", layout.speedShown);
     SetEnabled("light_color_layout", layout.lightColour);
-    if (UiControl* tabs = Find("light_color_tablayout")) tabs->SelectItem(layout.colourTab);
+    if (auto* tabs = AsList(Find("light_color_tablayout"))) tabs->SelectItem(layout.colourTab);
     if (UiControl* one = Find("deng_FXL_check")) one->SetTextKey(layout.directionOne);
     if (UiControl* zero = Find("deng_FXR_check")) zero->SetTextKey(layout.directionZero);
 }
@@ -178,22 +182,22 @@ void CLightControlUI::ShowLightParameters(const LightInfo& info) {
 // Values
 
 int CLightControlUI::Brightness() {
-    UiControl* slider = Find("deng_light_slider");
+    auto* slider = AsValue(Find("deng_light_slider"));
     return slider ? slider->GetValue() : 0;
 }
 
 void CLightControlUI::SetBrightness(int level) {
-    if (UiControl* slider = Find("deng_light_slider")) slider->SetValue(level);
+    if (auto* slider = AsValue(Find("deng_light_slider"))) slider->SetValue(level);
     if (UiControl* value = Find("deng_light_value")) value->SetText(std::to_string(level));
 }
 
 int CLightControlUI::Speed() {
-    UiControl* slider = Find("deng_speed_slider");
+    auto* slider = AsValue(Find("deng_speed_slider"));
     return slider ? slider->GetValue() : 0;
 }
 
 void CLightControlUI::SetSpeed(int level) {
-    if (UiControl* slider = Find("deng_speed_slider")) slider->SetValue(level);
+    if (auto* slider = AsValue(Find("deng_speed_slider"))) slider->SetValue(level);
     if (UiControl* value = Find("deng_speed_value")) value->SetText(std::to_string(level));
 }
 
@@ -232,7 +236,7 @@ void CLightControlUI::ShowColourTexts(Argb colour) {
     for (int c = 0; c < 3; ++c) {
         const int value = static_cast<int>((colour >> (16 - 8 * c)) & 0xFF);
         SetColourText(c, std::to_string(value));
-        if (UiControl* slider = Find(kColourSliders[c])) slider->SetValue(value);
+        if (auto* slider = AsValue(Find(kColourSliders[c]))) slider->SetValue(value);
         if (UiControl* label = Find(kColourLabels[c]))
             label->SetText(std::string(kComponentNames[c]) + " " + std::to_string(value));
     }
@@ -240,17 +244,17 @@ void CLightControlUI::ShowColourTexts(Argb colour) {
 
 int CLightControlUI::ColourSliderValue(int component) {
     if (component < 0 || component > 2) return 0;
-    UiControl* slider = Find(kColourSliders[component]);
+    auto* slider = AsValue(Find(kColourSliders[component]));
     return slider ? slider->GetValue() : 0;
 }
 
 Argb CLightControlUI::PaletteColour() {
-    UiControl* palette = Find("deng_Color_Pallet");
+    auto* palette = AsPalette(Find("deng_Color_Pallet"));
     return palette ? palette->GetSelectColor() : kMissingColour;
 }
 
 void CLightControlUI::SetPaletteColour(Argb colour) {
-    if (UiControl* palette = Find("deng_Color_Pallet")) palette->SetSelectColor(colour);
+    if (auto* palette = AsPalette(Find("deng_Color_Pallet"))) palette->SetSelectColor(colour);
     SetColourButton(colour);
 }
 
@@ -268,7 +272,7 @@ Argb CLightControlUI::SwatchColour(int index) {
 // Music colours
 
 void CLightControlUI::SetAudioLightInfo(const MusicLightingRecord& record) {
-    UiControl* modes = Find("light_combo_audiomodeSelect");
+    auto* modes = AsList(Find("light_combo_audiomodeSelect"));
     if (!modes) throw LightPageError(" SetAudioLightInfo control is NULL");
     UiControl* display = Find("deng_audiocolordp_btn");
     if (!display) throw LightPageError("GetAudioLightInfo control is NULL");
@@ -278,7 +282,7 @@ void CLightControlUI::SetAudioLightInfo(const MusicLightingRecord& record) {
     const bool foreground = record.EditsForeground();
     SetSelected("audio_FgColor_check", foreground);
     SetSelected("audio_BkColor_check", !foreground);
-    if (UiControl* seven = Find("deng_7audiocolor_check")) {
+    if (auto* seven = AsSelectable(Find("deng_7audiocolor_check"))) {
         seven->SetEnabled(foreground);
         if (foreground) seven->SetSelected(record.SevenColourFlag() != 0);
     }
@@ -287,7 +291,7 @@ void CLightControlUI::SetAudioLightInfo(const MusicLightingRecord& record) {
         if (UiControl* edit = Find(kAudioEdits[c]))
             edit->SetText(std::to_string((colour >> (16 - 8 * c)) & 0xFF));
     }
-    if (UiControl* palette = Find("deng_audioColor_Pallet")) palette->SetSelectColor(colour);
+    if (auto* palette = AsPalette(Find("deng_audioColor_Pallet"))) palette->SetSelectColor(colour);
     display->SetBkColor(colour);
     const bool colours = mode != kMusicModeWithoutColours;
     SetEnabled("light_audiocolor_layout", colours);
@@ -295,11 +299,11 @@ void CLightControlUI::SetAudioLightInfo(const MusicLightingRecord& record) {
 }
 
 MusicLightingRecord CLightControlUI::GetAudioLightInfo(bool takeColour) {
-    UiControl* modes = Find("light_combo_audiomodeSelect");
+    auto* modes = AsList(Find("light_combo_audiomodeSelect"));
     UiControl* display = Find("deng_audiocolordp_btn");
-    UiControl* seven = Find("deng_7audiocolor_check");
-    UiControl* background = Find("audio_BkColor_check");
-    UiControl* foreground = Find("audio_FgColor_check");
+    auto* seven = AsSelectable(Find("deng_7audiocolor_check"));
+    auto* background = AsSelectable(Find("audio_BkColor_check"));
+    auto* foreground = AsSelectable(Find("audio_FgColor_check"));
     if (!modes || !display || !seven || !background || !foreground) {
         throw LightPageError("GetAudioLightInfo control is NULL");
     }
@@ -335,7 +339,7 @@ Argb CLightControlUI::AudioSwatchColour(int index) {
 }
 
 Argb CLightControlUI::AudioPaletteColour() {
-    UiControl* palette = Find("deng_audioColor_Pallet");
+    auto* palette = AsPalette(Find("deng_audioColor_Pallet"));
     return palette ? palette->GetSelectColor() : kMissingColour;
 }
 

@@ -7,6 +7,11 @@
 namespace omni {
 
 class UiControl;
+class UiSelectable;
+class UiValueControl;
+class UiListControl;
+class UiColorPalette;
+class UiKeyButton;
 
 // One control notification: its type ("click", "selectchanged", ...), the
 // control that sent it and two parameters.
@@ -27,23 +32,18 @@ public:
 // 32-bit colour with alpha in the high byte, as the skin writes it (0xFF0099FF).
 using Argb = uint32_t;
 
-// One element of a list or combo.
-struct ListItemSpec {
-    std::string text;
-    std::string userData;
-    bool textIsKey = false;  // the text is a language key
-    bool visible = true;
-    int height = 30;
-};
-
 // A control of the skin as the core sees it: found by name, read and changed
 // through this interface, so core logic never touches the widget toolkit.
+// This is what every control has; what only some kinds can do is a
+// capability (UiSelectable, UiValueControl, UiListControl, UiColorPalette,
+// UiKeyButton), reached by its As...() query, which returns null when the
+// control is of another kind. A capability derives from UiControl, so a
+// typed pointer is still a control (shown, enabled, named).
 //
 // Contract: every call is made on the user-interface thread. Controls belong
-// to their window; a pointer stays valid for the window's life. Operations
-// that do not apply to a control's kind do nothing and getters return the
-// neutral value (empty text, 0, -1 for a selection, null for a child).
-// Setters never raise notifications unless they say so.
+// to their window; a pointer stays valid for the window's life. Getters of
+// a control without the state return the neutral value (empty text, 0, null
+// for a child). Setters never raise notifications unless they say so.
 class UiControl {
 public:
     virtual ~UiControl() = default;
@@ -86,34 +86,12 @@ public:
     virtual void SetFocus() {}
     virtual void Invalidate() {}
 
-    // Options and check boxes.
-    virtual bool IsSelected() const { return false; }
-    virtual void SetSelected(bool, bool /*notify*/ = false) {}
-
-    // Sliders, progress bars and number edits.
-    virtual int GetValue() const { return 0; }
-    virtual void SetValue(int) {}
-    virtual int GetMinValue() const { return 0; }
-    virtual int GetMaxValue() const { return 0; }
-    virtual void SetMinValue(int) {}
-    virtual void SetMaxValue(int) {}
-
-    // Lists, combos and tab layouts (a tab layout's items are its pages).
-    // SelectItem(-1) on a combo leaves it with no item selected.
-    virtual int GetCurSel() const { return -1; }
-    virtual bool SelectItem(int, bool /*notify*/ = false) { return false; }
-    virtual UiControl* AddListItem(const ListItemSpec&) { return nullptr; }
-
-    // Colour palettes.
-    virtual Argb GetSelectColor() const { return 0; }
-    virtual void SetSelectColor(Argb) {}
-
-    // Device key buttons.
-    virtual void SetLight(uint32_t /*rgb*/, int /*level*/, bool /*on*/) {}
-    virtual bool IsAreaSelected() const { return false; }
-    virtual void SetAreaSelected(bool) {}
-    virtual void SetKeySetHidden(bool) {}
-    virtual bool IsKeySetHidden() const { return true; }
+    // Capabilities; null when the control is of another kind.
+    virtual UiSelectable* AsSelectable() { return nullptr; }
+    virtual UiValueControl* AsValue() { return nullptr; }
+    virtual UiListControl* AsList() { return nullptr; }
+    virtual UiColorPalette* AsPalette() { return nullptr; }
+    virtual UiKeyButton* AsKeyButton() { return nullptr; }
 };
 
 // Builds control trees from the skin's layout files.

@@ -6,6 +6,8 @@
 #include "platform/ControlName.h"
 #include "platform/MsgBox.h"
 #include "platform/UiControl.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
 #include "profiles/JsonEdit.h"
 #include "profiles/JsonFile.h"
 #include "profiles/ProfileFields.h"
@@ -150,7 +152,7 @@ bool CDeviceProfileUI::NameTaken(const std::string& name, int except) {
 }
 
 void CDeviceProfileUI::AddItem(const std::string& name) {
-    if (UiControl* combo = Combo()) combo->AddListItem({name, name, false, true, 30});
+    if (auto* combo = AsList(Combo())) combo->AddListItem({name, name, false, true, 30});
 }
 
 void CDeviceProfileUI::Message(const char* key) {
@@ -261,7 +263,7 @@ void CDeviceProfileUI::InitProfileList() {
 }
 
 void CDeviceProfileUI::SelectProfile(int index, bool raiseEvent) {
-    if (UiControl* combo = Combo(); combo && combo->SelectItem(index, raiseEvent)) {
+    if (auto* combo = AsList(Combo()); combo && combo->SelectItem(index, raiseEvent)) {
         SetRenameText(ItemText(index));
     }
     Json::Value list = ReadList();
@@ -272,7 +274,7 @@ void CDeviceProfileUI::SelectProfile(int index, bool raiseEvent) {
 }
 
 int CDeviceProfileUI::GetSelectedProfile() {
-    UiControl* combo = Combo();
+    auto* combo = AsList(Combo());
     return combo ? combo->GetCurSel() : -1;
 }
 
@@ -347,7 +349,7 @@ bool CDeviceProfileUI::DeleteProfile() {
 }
 
 int CDeviceProfileUI::RenameProfile(const std::string& name) {
-    UiControl* combo = Combo();
+    auto* combo = AsList(Combo());
     if (!combo) return 0;
     if (IsBlank(name)) return 2;
     const int selected = combo->GetCurSel();
@@ -456,8 +458,9 @@ void CDeviceProfileUI::ShowPage(int page) {
     for (int t = 0; t < 8; ++t) {
         if (!Find(tabs_[t], kPageTabs[t])) return;
     }
-    for (int t = 0; t < 8; ++t)
-        tabs_[t]->SetSelected(t + 1 == page, false);
+    for (int t = 0; t < 8; ++t) {
+        if (auto* tab = AsSelectable(tabs_[t])) tab->SetSelected(t + 1 == page, false);
+    }
 }
 
 void CDeviceProfileUI::ShowProfileMenu(bool visible) {

@@ -13,6 +13,8 @@
 #include "platform/DebugOutput.h"
 #include "platform/MsgBox.h"
 #include "platform/Translator.h"
+#include "platform/UiListControl.h"
+#include "platform/UiValueControl.h"
 #include "profiles/CDeviceProfileUI.h"
 #include "shell/AppMessages.h"
 #include "shell/CMainWnd.h"
@@ -218,7 +220,7 @@ void CMainWnd::RenameProfile(CQelvanorUSBDevice& device) {
     if (!profiles) return;
     UiControl* panel = device.Panel();
     UiControl* edit = panel ? panel->FindSubControl("device_profile_name_edit") : nullptr;
-    UiControl* combo = panel ? panel->FindSubControl("device_profile_combo") : nullptr;
+    auto* combo = AsList(panel ? panel->FindSubControl("device_profile_combo") : nullptr);
     auto restoreName = [&] {
         UiControl* item = combo ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
         profiles->SetRenameText(item ? item->GetText() : std::string());
@@ -425,9 +427,10 @@ void CMainWnd::AddLightingRoutes() {
         const std::string label = labels[c];
         router_.Add("valuechanged", NameRule::Exact(label + "_light_slider"),
                     [this, label, c](const RouteHit& hit) {
-                        if (!hit.sender) return;
+                        UiValueControl* slider = AsValue(hit.sender);
+                        if (!slider) return;
                         if (UiControl* text = FindNear(hit.sender, label + "_light_label"))
-                            text->SetText(label + " " + std::to_string(hit.sender->GetValue()));
+                            text->SetText(label + " " + std::to_string(slider->GetValue()));
                         WithLightPage([c](LightPageActions& a) { a.CommitColourSlider(c); });
                     });
     }
@@ -588,12 +591,13 @@ void CMainWnd::AddDeviceSettingRoutes() {
     router_.Add("movevaluechanged", NameRule::Indexed("tilvo_DPI_slider_"),
                 [this](const RouteHit& hit) {
                     const std::string edit = "tilvo_DPI_edit_" + std::to_string(hit.index);
-                    if (UiControl* text = FindNear(hit.sender, edit); text && hit.sender)
-                        text->SetText(std::to_string(hit.sender->GetValue()));
+                    UiValueControl* slider = AsValue(hit.sender);
+                    if (UiControl* text = FindNear(hit.sender, edit); text && slider)
+                        text->SetText(std::to_string(slider->GetValue()));
                 });
     router_.Add("killfocus", NameRule::Indexed("tilvo_DPI_edit_"), [this](const RouteHit& hit) {
         const std::string slider = "tilvo_DPI_slider_" + std::to_string(hit.index);
-        if (UiControl* bar = FindNear(hit.sender, slider); bar && hit.sender)
+        if (auto* bar = AsValue(FindNear(hit.sender, slider)); bar && hit.sender)
             bar->SetValue(std::atoi(hit.sender->GetText().c_str()));
     });
 

@@ -8,13 +8,21 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "platform/UiColorPalette.h"
+#include "platform/UiKeyButton.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 #include "shell/ui/ColorPalette.h"
 #include "shell/ui/ControlNotifier.h"
 #include "shell/ui/OptionGroups.h"
@@ -40,18 +48,120 @@ std::string S(const QString& s) {
     return s.toStdString();
 }
 
-// The range an edit accepts, from its skin attributes.
-std::pair<int, int> EditRange(const QWidget* w) {
-    const QVariant min = w->property("minvalue");
-    const QVariant max = w->property("maxvalue");
-    return {min.isValid() ? min.toInt() : INT_MIN, max.isValid() ? max.toInt() : INT_MAX};
+// The skin list a widget is a row of, or null.
+SkinList* ListOfRow(const QWidget* w) {
+    return qobject_cast<SkinList*>(SkinTree::Parent(w));
 }
 
-}  // namespace
+bool IsSelectedRow(const QWidget* w, const SkinList& list) {
+    return list.CurSel() >= 0 && list.Row(list.CurSel()) == w;
+}
+
+void SelectRow(QWidget* w, SkinList& list, bool selected, bool notify) {
+    if (selected) list.Select(list.IndexOf(w), notify);
+}
+
+// Any other widget: a container, a label, an edit of text. A row of a skin
+// list is selected through its list.
+class PlainControl final : public QtControl, public UiSelectable {
+public:
+    explicit PlainControl(QWidget* w) : QtControl(w) {}
+    UiSelectable* AsSelectable() override { return ListOfRow(widget_) ? this : nullptr; }
+    bool IsSelected() const override {
+        SkinList* list = ListOfRow(widget_);
+        return list && IsSelectedRow(widget_, *list);
+    }
+    void SetSelected(bool selected, bool notify) override {
+        if (SkinList* list = ListOfRow(widget_)) SelectRow(widget_, *list, selected, notify);
+    }
+};
+
+// Buttons, options and check boxes.
+class ButtonControl : public QtControl, public UiSelectable {
+public:
+    explicit ButtonControl(QAbstractButton* button) : QtControl(button), button_(button) {}
+    bool IsSelected() const override { return button_->isChecked(); }
+    void SetSelected(bool selected, bool notify) override {
+        if (SkinList* list = ListOfRow(widget_)) return SelectRow(widget_, *list, selected, notify);
+        if (!button_->isCheckable() || button_->isChecked() == selected) return;
+        {
+            SilentScope silent;
+            OptionGroups::SetChecked(button_, selected);
+        }
+        if (notify && (selected || !OptionGroups::InGroup(button_))) {
+            ControlNotifier::SendNotify(button_, "selectchanged");
+        }
+    }
+
+private:
+    QAbstractButton* const button_;
+};
+
+class KeyButtonControl final : public ButtonControl, public UiKeyButton {
+public:
+    explicit KeyButtonControl(CDeviceKeyButtonUI* key) : ButtonControl(key), key_(key) {}
+    void Invalidate() override { key_->Invalidate(); }
+    void SetLight(uint32_t rgb, int level, bool on) override { key_->SetLight(rgb, level, on); }
+    bool IsAreaSelected() const override { return key_->AreaSelected(); }
+    void SetAreaSelected(bool selected) override { key_->SetAreaSelected(selected); }
+    void SetKeySetHidden(bool hidden) override { key_->SetKeySetHidden(hidden); }
+    bool IsKeySetHidden() const override { return key_->KeySetHidden(); }
+
+private:
+    CDeviceKeyButtonUI* const key_;
+};
+
+// Sliders, progress bars and spin boxes share Qt's range operations.
+template <class W>
+class RangeControl final : public QtControl, public UiValueControl {
+public:
+    explicit RangeControl(W* w) : QtControl(w), w_(w) {}
+    int GetValue() const override { return w_->value(); }
+    void SetValue(int value) override {
+        SilentScope silent;
+        // A progress bar ignores values outside its range; the skin clamps.
+        w_->setValue(std::clamp(value, w_->minimum(), std::max(w_->minimum(), w_->maximum())));
+    }
+    int GetMinValue() const override { return w_->minimum(); }
+    int GetMaxValue() const override { return w_->maximum(); }
+    void SetMinValue(int value) override {
+        SilentScope silent;
+        w_->setMinimum(value);
+    }
+    void SetMaxValue(int value) override {
+        SilentScope silent;
+        w_->setMaximum(value);
+    }
+
+private:
+    W* const w_;
+};
+
+// A number edit keeps its range in the skin attributes "minvalue" and "maxvalue".
+class EditControl final : public QtControl, public UiValueControl {
+public:
+    explicit EditControl(QLineEdit* edit) : QtControl(edit), edit_(edit) {}
+    int GetValue() const override { return edit_->text().toInt(); }
+    void SetValue(int value) override {
+        SilentScope silent;
+        const QVariant min = edit_->property("minvalue");
+        const QVariant max = edit_->property("maxvalue");
+        const int lo = min.isValid() ? min.toInt() : INT_MIN;
+        const int hi = max.isValid() ? max.toInt() : INT_MAX;
+        edit_->setText(QString::number(std::clamp(value, lo, std::max(lo, hi))));
+    }
+    int GetMinValue() const override { return edit_->property("minvalue").toInt(); }
+    int GetMaxValue() const override { return edit_->property("maxvalue").toInt(); }
+    void SetMinValue(int value) override { SetAttribute("minvalue", std::to_string(value)); }
+    void SetMaxValue(int value) override { SetAttribute("maxvalue", std::to_string(value)); }
+
+private:
+    QLineEdit* const edit_;
+};
 
 // One item of a combo, followed by a persistent index so that it keeps
 // pointing at its row while others come and go.
-class QtControl::ComboItem final : public UiControl {
+class ComboItem final : public UiSelectable {
 public:
     ComboItem(QComboBox* combo, int row)
         : combo_(combo), index_(combo->model()->index(row, combo->modelColumn())) {}
@@ -93,7 +203,7 @@ public:
     }
     bool IsSelected() const override { return Valid() && combo_->currentIndex() == Row(); }
     void SetSelected(bool selected, bool notify) override {
-        if (Valid() && selected) QtControl::Of(combo_)->SelectItem(Row(), notify);
+        if (Valid() && selected) QtControl::Of(combo_)->AsList()->SelectItem(Row(), notify);
     }
 
 private:
@@ -103,6 +213,161 @@ private:
     QPointer<QComboBox> combo_;
     QPersistentModelIndex index_;
 };
+
+// A combo's items are its children.
+class ComboControl final : public QtControl, public UiListControl {
+public:
+    explicit ComboControl(QComboBox* combo) : QtControl(combo), combo_(combo) {}
+
+    int GetCount() const override { return combo_->count(); }
+    UiControl* GetItemAt(int index) const override { return ItemAt(index); }
+    int GetItemIndex(const UiControl* child) const override {
+        for (auto& item : items_) {
+            if (item.get() == child) return item->Row();
+        }
+        return -1;
+    }
+    bool RemoveAt(int index) override {
+        if (index < 0 || index >= combo_->count()) return false;
+        SilentScope silent;
+        combo_->removeItem(index);
+        return true;
+    }
+    void RemoveAll() override {
+        SilentScope silent;
+        combo_->clear();
+    }
+
+    int GetCurSel() const override { return combo_->currentIndex(); }
+    bool SelectItem(int index, bool notify) override {
+        if (index == -1) {
+            SilentScope silent;
+            combo_->setCurrentIndex(-1);
+            return true;
+        }
+        if (index < 0 || index >= combo_->count()) return false;
+        const int old = combo_->currentIndex();
+        {
+            SilentScope silent;
+            combo_->setCurrentIndex(index);
+        }
+        if (notify && old != index) {
+            ControlNotifier::SendNotify(combo_, "itemselect", static_cast<uintptr_t>(index), old);
+        }
+        return true;
+    }
+    UiControl* AddListItem(const ListItemSpec& entry) override {
+        SilentScope silent;
+        const QString shown =
+            entry.textIsKey ? CResourceManager::GetInstance().Text(Q(entry.text)) : Q(entry.text);
+        combo_->addItem(shown, Q(entry.userData));
+        const int row = combo_->count() - 1;
+        if (entry.textIsKey) combo_->setItemData(row, Q(entry.text), kItemTextKeyRole);
+        combo_->setItemData(row, QSize(0, entry.height), Qt::SizeHintRole);
+        if (auto* view = qobject_cast<QListView*>(combo_->view())) {
+            view->setRowHidden(row, !entry.visible);
+        }
+        return ItemAt(row);
+    }
+
+private:
+    ComboItem* ItemAt(int row) const {
+        if (row < 0 || row >= combo_->count()) return nullptr;
+        for (auto& item : items_) {
+            if (item->Row() == row) return item.get();
+        }
+        items_.push_back(std::make_unique<ComboItem>(combo_, row));
+        return items_.back().get();
+    }
+
+    QComboBox* const combo_;
+    mutable std::vector<std::unique_ptr<ComboItem>> items_;
+};
+
+// A skin list: rows are any widgets; AddListItem() makes a text row.
+class SkinListControl final : public QtControl, public UiListControl {
+public:
+    explicit SkinListControl(SkinList* list) : QtControl(list), list_(list) {}
+
+    int GetCurSel() const override { return list_->CurSel(); }
+    bool SelectItem(int index, bool notify) override { return list_->Select(index, notify); }
+    UiControl* AddListItem(const ListItemSpec& entry) override {
+        SilentScope silent;
+        auto* element = new SkinListElement;
+        element->setFixedHeight(entry.height);
+        element->setProperty("userdata", Q(entry.userData));
+        if (entry.textIsKey) {
+            SetWidgetTextKey(element, Q(entry.text));
+        } else {
+            element->SetText(Q(entry.text));
+        }
+        list_->InsertRow(element);
+        element->setVisible(entry.visible);
+        ControlNotifier::Attach(element);
+        return Of(element);
+    }
+
+protected:
+    void Insert(QWidget* child, bool visible) override {
+        list_->InsertRow(child);
+        child->setVisible(visible);
+    }
+    void Take(QWidget*, int index) override { list_->TakeRow(index); }
+
+private:
+    SkinList* const list_;
+};
+
+// A tab layout: its items are its pages.
+class StackControl final : public QtControl, public UiListControl {
+public:
+    explicit StackControl(QStackedWidget* stack) : QtControl(stack), stack_(stack) {}
+
+    int GetCurSel() const override { return stack_->currentIndex(); }
+    bool SelectItem(int index, bool) override {
+        if (index < 0 || index >= stack_->count()) return false;
+        SilentScope silent;
+        stack_->setCurrentIndex(index);
+        return true;
+    }
+
+protected:
+    void Insert(QWidget* child, bool) override { stack_->addWidget(child); }
+    void Take(QWidget* child, int) override { stack_->removeWidget(child); }
+
+private:
+    QStackedWidget* const stack_;
+};
+
+class PaletteControl final : public QtControl, public UiColorPalette {
+public:
+    explicit PaletteControl(ColorPalette* palette) : QtControl(palette), palette_(palette) {}
+    Argb GetSelectColor() const override { return ColorToArgb(palette_->SelectColor()); }
+    void SetSelectColor(Argb color) override {
+        SilentScope silent;
+        palette_->SetSelectColor(ArgbToColor(color));
+    }
+
+private:
+    ColorPalette* const palette_;
+};
+
+// The adapter for a widget's kind; the most special kind first.
+QtControl* MakeControl(QWidget* w) {
+    if (auto* key = qobject_cast<CDeviceKeyButtonUI*>(w)) return new KeyButtonControl(key);
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return new ButtonControl(button);
+    if (auto* slider = qobject_cast<QAbstractSlider*>(w)) return new RangeControl(slider);
+    if (auto* progress = qobject_cast<QProgressBar*>(w)) return new RangeControl(progress);
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) return new RangeControl(spin);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return new EditControl(edit);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return new ComboControl(combo);
+    if (auto* list = qobject_cast<SkinList*>(w)) return new SkinListControl(list);
+    if (auto* stack = qobject_cast<QStackedWidget*>(w)) return new StackControl(stack);
+    if (auto* palette = qobject_cast<ColorPalette*>(w)) return new PaletteControl(palette);
+    return new PlainControl(w);
+}
+
+}  // namespace
 
 QtControl::QtControl(QWidget* widget) : QObject(widget), widget_(widget) {
     setObjectName(QStringLiteral("_omni_control"));
@@ -115,7 +380,7 @@ QtControl* QtControl::Of(QWidget* widget) {
     if (auto* existing = widget->findChild<QtControl*>(QString(), Qt::FindDirectChildrenOnly)) {
         return existing;
     }
-    return new QtControl(widget);
+    return MakeControl(widget);
 }
 
 QWidget* QtControl::WidgetOf(const UiControl* control) {
@@ -125,16 +390,6 @@ QWidget* QtControl::WidgetOf(const UiControl* control) {
 
 void QtControl::SetDetachedVisible(QWidget* root, bool visible) {
     root->setProperty(kDetachedVisible, visible);
-}
-
-QtControl::ComboItem* QtControl::ComboItemAt(int row) const {
-    auto* combo = qobject_cast<QComboBox*>(widget_);
-    if (!combo || row < 0 || row >= combo->count()) return nullptr;
-    for (auto& item : comboItems_) {
-        if (item->Row() == row) return item.get();
-    }
-    comboItems_.push_back(std::make_unique<ComboItem>(combo, row));
-    return comboItems_.back().get();
 }
 
 // Identity.
@@ -162,24 +417,16 @@ UiControl* QtControl::GetParent() const {
 }
 
 int QtControl::GetCount() const {
-    if (auto* combo = qobject_cast<QComboBox*>(widget_)) return combo->count();
     return static_cast<int>(SkinTree::Children(widget_).size());
 }
 
 UiControl* QtControl::GetItemAt(int index) const {
-    if (qobject_cast<QComboBox*>(widget_)) return ComboItemAt(index);
     const QList<QWidget*> children = SkinTree::Children(widget_);
     if (index < 0 || index >= children.size()) return nullptr;
     return Of(children[index]);
 }
 
 int QtControl::GetItemIndex(const UiControl* child) const {
-    if (qobject_cast<QComboBox*>(widget_)) {
-        for (auto& item : comboItems_) {
-            if (item.get() == child) return item->Row();
-        }
-        return -1;
-    }
     QWidget* w = WidgetOf(child);
     return w ? static_cast<int>(SkinTree::Children(widget_).indexOf(w)) : -1;
 }
@@ -193,48 +440,34 @@ bool QtControl::Add(UiControl* child) {
     if (!w || w == widget_ || w->isAncestorOf(widget_) || SkinTree::IsLeaf(widget_)) return false;
     const bool visible = child->IsVisible();
     w->setProperty(kDetachedVisible, QVariant());
-    if (auto* stack = qobject_cast<QStackedWidget*>(widget_)) {
-        stack->addWidget(w);
-    } else if (auto* list = qobject_cast<SkinList*>(widget_)) {
-        list->InsertRow(w);
-        w->setVisible(visible);
-    } else {
-        if (auto* box = qobject_cast<QBoxLayout*>(widget_->layout())) {
-            // Before a closing stretch, so the stretch keeps the row packed.
-            int at = box->count();
-            if (at > 0 && box->itemAt(at - 1)->spacerItem()) --at;
-            box->insertWidget(at, w);
-        } else if (auto* grid = qobject_cast<QGridLayout*>(widget_->layout())) {
-            grid->addWidget(w, grid->rowCount(), 0);
-        } else if (QLayout* layout = widget_->layout()) {
-            layout->addWidget(w);
-        } else {
-            w->setParent(widget_);
-        }
-        w->setVisible(visible);
-    }
+    Insert(w, visible);
     OptionGroups::RegisterTree(w);
     ControlNotifier::Attach(w);
     return true;
 }
 
+void QtControl::Insert(QWidget* w, bool visible) {
+    if (auto* box = qobject_cast<QBoxLayout*>(widget_->layout())) {
+        // Before a closing stretch, so the stretch keeps the row packed.
+        int at = box->count();
+        if (at > 0 && box->itemAt(at - 1)->spacerItem()) --at;
+        box->insertWidget(at, w);
+    } else if (auto* grid = qobject_cast<QGridLayout*>(widget_->layout())) {
+        grid->addWidget(w, grid->rowCount(), 0);
+    } else if (QLayout* layout = widget_->layout()) {
+        layout->addWidget(w);
+    } else {
+        w->setParent(widget_);
+    }
+    w->setVisible(visible);
+}
+
 bool QtControl::RemoveAt(int index) {
     SilentScope silent;
-    if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
-        if (index < 0 || index >= combo->count()) return false;
-        combo->removeItem(index);
-        return true;
-    }
     const QList<QWidget*> children = SkinTree::Children(widget_);
     if (index < 0 || index >= children.size()) return false;
     QWidget* w = children[index];
-    if (auto* stack = qobject_cast<QStackedWidget*>(widget_)) {
-        stack->removeWidget(w);
-    } else if (auto* list = qobject_cast<SkinList*>(widget_)) {
-        list->TakeRow(index);
-    } else if (QLayout* layout = widget_->layout()) {
-        layout->removeWidget(w);
-    }
+    Take(w, index);
     // Deleted once the current event is over: the caller may be its handler.
     w->hide();
     w->setParent(nullptr);
@@ -242,12 +475,12 @@ bool QtControl::RemoveAt(int index) {
     return true;
 }
 
+void QtControl::Take(QWidget* w, int) {
+    if (QLayout* layout = widget_->layout()) layout->removeWidget(w);
+}
+
 void QtControl::RemoveAll() {
     SilentScope silent;
-    if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
-        combo->clear();
-        return;
-    }
     for (int i = GetCount() - 1; i >= 0; --i)
         RemoveAt(i);
 }
@@ -326,207 +559,7 @@ void QtControl::SetFocus() {
 }
 
 void QtControl::Invalidate() {
-    if (auto* key = qobject_cast<CDeviceKeyButtonUI*>(widget_)) {
-        key->Invalidate();
-    } else {
-        widget_->update();
-    }
-}
-
-// Options.
-
-bool QtControl::IsSelected() const {
-    if (auto* button = qobject_cast<QAbstractButton*>(widget_)) return button->isChecked();
-    if (auto* list = qobject_cast<SkinList*>(SkinTree::Parent(widget_))) {
-        return list->CurSel() >= 0 && list->Row(list->CurSel()) == widget_;
-    }
-    return false;
-}
-
-void QtControl::SetSelected(bool selected, bool notify) {
-    if (auto* list = qobject_cast<SkinList*>(SkinTree::Parent(widget_))) {
-        if (selected) Of(list)->SelectItem(list->IndexOf(widget_), notify);
-        return;
-    }
-    auto* button = qobject_cast<QAbstractButton*>(widget_);
-    if (!button || !button->isCheckable() || button->isChecked() == selected) return;
-    {
-        SilentScope silent;
-        OptionGroups::SetChecked(button, selected);
-    }
-    if (notify && (selected || !OptionGroups::InGroup(button))) {
-        ControlNotifier::SendNotify(button, "selectchanged");
-    }
-}
-
-// Values.
-
-int QtControl::GetValue() const {
-    if (auto* slider = qobject_cast<QAbstractSlider*>(widget_)) return slider->value();
-    if (auto* progress = qobject_cast<QProgressBar*>(widget_)) return progress->value();
-    if (auto* spin = qobject_cast<QSpinBox*>(widget_)) return spin->value();
-    if (auto* edit = qobject_cast<QLineEdit*>(widget_)) return edit->text().toInt();
-    return 0;
-}
-
-void QtControl::SetValue(int value) {
-    SilentScope silent;
-    if (auto* slider = qobject_cast<QAbstractSlider*>(widget_)) {
-        slider->setValue(value);
-    } else if (auto* progress = qobject_cast<QProgressBar*>(widget_)) {
-        // A progress bar ignores values outside its range; the skin clamps.
-        progress->setValue(std::clamp(value, progress->minimum(), progress->maximum()));
-    } else if (auto* spin = qobject_cast<QSpinBox*>(widget_)) {
-        spin->setValue(value);
-    } else if (auto* edit = qobject_cast<QLineEdit*>(widget_)) {
-        const auto [min, max] = EditRange(edit);
-        edit->setText(QString::number(std::clamp(value, min, std::max(min, max))));
-    }
-}
-
-int QtControl::GetMinValue() const {
-    if (auto* slider = qobject_cast<QAbstractSlider*>(widget_)) return slider->minimum();
-    if (auto* progress = qobject_cast<QProgressBar*>(widget_)) return progress->minimum();
-    if (auto* spin = qobject_cast<QSpinBox*>(widget_)) return spin->minimum();
-    return widget_->property("minvalue").toInt();
-}
-
-int QtControl::GetMaxValue() const {
-    if (auto* slider = qobject_cast<QAbstractSlider*>(widget_)) return slider->maximum();
-    if (auto* progress = qobject_cast<QProgressBar*>(widget_)) return progress->maximum();
-    if (auto* spin = qobject_cast<QSpinBox*>(widget_)) return spin->maximum();
-    return widget_->property("maxvalue").toInt();
-}
-
-void QtControl::SetMinValue(int value) {
-    SilentScope silent;
-    if (auto* slider = qobject_cast<QAbstractSlider*>(widget_)) {
-        slider->setMinimum(value);
-    } else if (auto* progress = qobject_cast<QProgressBar*>(widget_)) {
-        progress->setMinimum(value);
-    } else if (auto* spin = qobject_cast<QSpinBox*>(widget_)) {
-        spin->setMinimum(value);
-    } else if (qobject_cast<QLineEdit*>(widget_)) {
-        SkinAttributes::Set(widget_, "minvalue", std::to_string(value));
-    }
-}
-
-void QtControl::SetMaxValue(int value) {
-    SilentScope silent;
-    if (auto* slider = qobject_cast<QAbstractSlider*>(widget_)) {
-        slider->setMaximum(value);
-    } else if (auto* progress = qobject_cast<QProgressBar*>(widget_)) {
-        progress->setMaximum(value);
-    } else if (auto* spin = qobject_cast<QSpinBox*>(widget_)) {
-        spin->setMaximum(value);
-    } else if (qobject_cast<QLineEdit*>(widget_)) {
-        SkinAttributes::Set(widget_, "maxvalue", std::to_string(value));
-    }
-}
-
-// Lists, combos and tab layouts.
-
-int QtControl::GetCurSel() const {
-    if (auto* combo = qobject_cast<QComboBox*>(widget_)) return combo->currentIndex();
-    if (auto* list = qobject_cast<SkinList*>(widget_)) return list->CurSel();
-    if (auto* stack = qobject_cast<QStackedWidget*>(widget_)) return stack->currentIndex();
-    return -1;
-}
-
-bool QtControl::SelectItem(int index, bool notify) {
-    if (auto* list = qobject_cast<SkinList*>(widget_)) return list->Select(index, notify);
-    if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
-        if (index == -1) {
-            SilentScope silent;
-            combo->setCurrentIndex(-1);
-            return true;
-        }
-        if (index < 0 || index >= combo->count()) return false;
-        const int old = combo->currentIndex();
-        {
-            SilentScope silent;
-            combo->setCurrentIndex(index);
-        }
-        if (notify && old != index) {
-            ControlNotifier::SendNotify(combo, "itemselect", static_cast<uintptr_t>(index), old);
-        }
-        return true;
-    }
-    if (auto* stack = qobject_cast<QStackedWidget*>(widget_)) {
-        if (index < 0 || index >= stack->count()) return false;
-        SilentScope silent;
-        stack->setCurrentIndex(index);
-        return true;
-    }
-    return false;
-}
-
-UiControl* QtControl::AddListItem(const ListItemSpec& entry) {
-    SilentScope silent;
-    const QString shown =
-        entry.textIsKey ? CResourceManager::GetInstance().Text(Q(entry.text)) : Q(entry.text);
-    if (auto* combo = qobject_cast<QComboBox*>(widget_)) {
-        combo->addItem(shown, Q(entry.userData));
-        const int row = combo->count() - 1;
-        if (entry.textIsKey) combo->setItemData(row, Q(entry.text), kItemTextKeyRole);
-        combo->setItemData(row, QSize(0, entry.height), Qt::SizeHintRole);
-        if (auto* view = qobject_cast<QListView*>(combo->view())) {
-            view->setRowHidden(row, !entry.visible);
-        }
-        return ComboItemAt(row);
-    }
-    auto* list = qobject_cast<SkinList*>(widget_);
-    if (!list) return nullptr;
-    auto* element = new SkinListElement;
-    element->setFixedHeight(entry.height);
-    element->setProperty("userdata", Q(entry.userData));
-    if (entry.textIsKey) {
-        SetWidgetTextKey(element, Q(entry.text));
-    } else {
-        element->SetText(shown);
-    }
-    list->InsertRow(element);
-    element->setVisible(entry.visible);
-    ControlNotifier::Attach(element);
-    return Of(element);
-}
-
-// Colour palettes.
-
-Argb QtControl::GetSelectColor() const {
-    auto* palette = qobject_cast<ColorPalette*>(widget_);
-    return palette ? ColorToArgb(palette->SelectColor()) : 0;
-}
-
-void QtControl::SetSelectColor(Argb color) {
-    if (auto* palette = qobject_cast<ColorPalette*>(widget_)) {
-        SilentScope silent;
-        palette->SetSelectColor(ArgbToColor(color));
-    }
-}
-
-// Device key buttons.
-
-void QtControl::SetLight(uint32_t rgb, int level, bool on) {
-    if (auto* key = qobject_cast<CDeviceKeyButtonUI*>(widget_)) key->SetLight(rgb, level, on);
-}
-
-bool QtControl::IsAreaSelected() const {
-    auto* key = qobject_cast<CDeviceKeyButtonUI*>(widget_);
-    return key && key->AreaSelected();
-}
-
-void QtControl::SetAreaSelected(bool selected) {
-    if (auto* key = qobject_cast<CDeviceKeyButtonUI*>(widget_)) key->SetAreaSelected(selected);
-}
-
-void QtControl::SetKeySetHidden(bool hidden) {
-    if (auto* key = qobject_cast<CDeviceKeyButtonUI*>(widget_)) key->SetKeySetHidden(hidden);
-}
-
-bool QtControl::IsKeySetHidden() const {
-    auto* key = qobject_cast<CDeviceKeyButtonUI*>(widget_);
-    return !key || key->KeySetHidden();
+    widget_->update();
 }
 
 }  // namespace omni

@@ -1,10 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-
-#include <memory>
-#include <vector>
 
 #include "platform/UiControl.h"
 
@@ -12,16 +8,21 @@ class QWidget;
 
 namespace omni {
 
-// The one UiControl over any widget of the skin.
+// The UiControl of a widget of the skin.
 //
-// Contract: Of() finds or makes the control of a widget; it lives as long as
-// the widget (a child object of it), so core code may keep the pointer for
-// the window's life. Setters change the widget inside a SilentScope and
-// notify only when asked (SetSelected, SelectItem). Combo items are controls
-// too (class "ListLabelElement"), kept by their combo's control. Add() takes
-// a tree built by the skin builder that nobody owns yet; RemoveAt() and
-// RemoveAll() delete the removed children (after the current event).
-class QtControl final : public QObject, public UiControl {
+// Contract: Of() finds or makes the control of a widget, an adapter for the
+// widget's kind made once (buttons and options are selectable; sliders,
+// progress bars, spin boxes and line edits have a value; combos, skin lists
+// and stacked widgets are lists; palettes and device key buttons have their
+// own capability; any other widget is a plain container, selectable while
+// it is a row of a skin list). It lives as long as the widget (a child object
+// of it), so core code may keep the pointer for the window's life. Setters
+// change the widget inside a SilentScope and notify only when asked
+// (SetSelected, SelectItem). Combo items are controls too (class
+// "ListLabelElement"), kept by their combo's control. Add() takes a tree
+// built by the skin builder that nobody owns yet; RemoveAt() and RemoveAll()
+// delete the removed children (after the current event).
+class QtControl : public QObject, public virtual UiControl {
     Q_OBJECT
 public:
     static QtControl* Of(QWidget* widget);
@@ -61,38 +62,15 @@ public:
     void SetFocus() override;
     void Invalidate() override;
 
-    bool IsSelected() const override;
-    void SetSelected(bool selected, bool notify = false) override;
-
-    int GetValue() const override;
-    void SetValue(int value) override;
-    int GetMinValue() const override;
-    int GetMaxValue() const override;
-    void SetMinValue(int value) override;
-    void SetMaxValue(int value) override;
-
-    int GetCurSel() const override;
-    bool SelectItem(int index, bool notify = false) override;
-    UiControl* AddListItem(const ListItemSpec& entry) override;
-
-    Argb GetSelectColor() const override;
-    void SetSelectColor(Argb color) override;
-
-    void SetLight(uint32_t rgb, int level, bool on) override;
-    bool IsAreaSelected() const override;
-    void SetAreaSelected(bool selected) override;
-    void SetKeySetHidden(bool hidden) override;
-    bool IsKeySetHidden() const override;
-
-private:
-    class ComboItem;
-
+protected:
     explicit QtControl(QWidget* widget);
     ~QtControl() override;
-    ComboItem* ComboItemAt(int row) const;
 
-    QWidget* widget_;
-    mutable std::vector<std::unique_ptr<ComboItem>> comboItems_;
+    // Puts a child into this container, or takes it out before it is deleted.
+    virtual void Insert(QWidget* child, bool visible);
+    virtual void Take(QWidget* child, int index);
+
+    QWidget* const widget_;
 };
 
 }  // namespace omni

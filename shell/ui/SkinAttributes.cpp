@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/ControlName.h"
+#include "platform/UiSelectable.h"
 #include "shell/ui/OptionGroups.h"
 #include "shell/ui/QtControl.h"
 #include "shell/ui/ResourceManager.h"
@@ -102,7 +103,7 @@ void Set(QWidget* w, std::string_view name, std::string_view value) {
     } else if (key == "userdata") {
         control->SetUserData(std::string(value));
     } else if (key == "selected") {
-        control->SetSelected(IsTrue(v));
+        if (auto* option = control->AsSelectable()) option->SetSelected(IsTrue(v));
     } else if (key == "width") {
         w->setFixedWidth(v.toInt());
     } else if (key == "height") {

@@ -243,7 +243,7 @@ TEST(DeviceManager, ABatteryAtEightyPercentShowsItOnThePowerIndicator) {
     world.Advance(500 + 10 + 50);
     UiControl* power = world.Mouse()->PowerIndicator()->Root();
     EXPECT_EQ(power->FindSubControl("device_power_value")->GetText(), "80%");
-    EXPECT_EQ(power->FindSubControl("device_Power_progress")->GetValue(), 20);
+    EXPECT_EQ(power->FindSubControl("device_Power_progress")->AsValue()->GetValue(), 20);
     EXPECT_TRUE(power->FindSubControl("device_wuxian_logo")->IsVisible());
     EXPECT_NE(std::find_if(world.messages.begin(), world.messages.end(),
                            [](auto& m) { return std::get<0>(m) == WM_DEVICE_POWER_READ; }),

@@ -46,7 +46,7 @@ TEST_F(PageFixture, TheModeListHoldsLanguageKeysWithTheirVisibilityAndSetsTheRan
                      {true, false}, 4, 3);
     FakeControl* combo = C("light_combo_modeSelect");
     ASSERT_EQ(combo->GetCount(), 3);
-    auto* hidden = static_cast<FakeControl*>(combo->GetItemAt(1));
+    auto* hidden = dynamic_cast<FakeControl*>(combo->GetItemAt(1));
     EXPECT_EQ(hidden->GetText(), "light_mode_user_effect");
     EXPECT_EQ(hidden->GetUserData(), "light_mode_user_effect");
     EXPECT_TRUE(hidden->textIsKey_);
@@ -222,6 +222,33 @@ TEST(LightPageErrors, APageWithoutControlsDoesNothingAndReadsNeutral) {
     EXPECT_EQ(none.PaletteColour(), 0xFF000000u);
     EXPECT_EQ(none.SwatchColour(2), 0u);
     EXPECT_EQ(none.AudioPaletteColour(), 0xFF000000u);
+}
+
+// A control found by its name but of another kind than the page expects is
+// passed over as if it were missing.
+TEST(LightPageErrors, ControlsOfAnotherKindArePassedOver) {
+    FakeControl root{"panel", "VerticalLayout"};
+    FakeControl* modes = root.AddChild("light_combo_modeSelect", "Label");
+    FakeControl* brightness = root.AddChild("deng_light_slider", "Label");
+    FakeControl* palette = root.AddChild("deng_Color_Pallet", "Button");
+    FakeControl* left = root.AddChild("deng_FXL_check", "Label");
+    root.AddChild("light_combo_audiomodeSelect", "Slider");
+    root.AddChild("deng_audiocolordp_btn", "Button");
+    CLightControlUI page(&root);
+
+    page.SetModeList(ModeNames(3), {}, 4, 4);
+    EXPECT_EQ(modes->GetCount(), 0);
+    EXPECT_EQ(page.Mode(), -1);
+    page.SetBrightness(3);
+    EXPECT_EQ(brightness->GetValue(), 0);
+    EXPECT_EQ(brightness->GetMaxValue(), 100) << "the range is left alone too";
+    EXPECT_EQ(page.Brightness(), 0);
+    page.SetPaletteColour(0xFF102030);
+    EXPECT_EQ(palette->GetSelectColor(), 0u);
+    EXPECT_EQ(page.PaletteColour(), 0xFF000000u);
+    left->SetSelected(true);
+    EXPECT_EQ(page.Direction(), 0);
+    EXPECT_THROW(page.SetAudioLightInfo({}), LightPageError) << "the music modes are no list";
 }
 
 }  // namespace

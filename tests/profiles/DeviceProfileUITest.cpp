@@ -141,7 +141,7 @@ TEST_F(ProfileListTest, FirstStartMakesProfileFromTheFactoryProfile) {
     EXPECT_EQ(Profile(id), expected);
 
     ASSERT_EQ(Combo()->GetCount(), 1);
-    auto* item = static_cast<FakeControl*>(Combo()->GetItemAt(0));
+    auto* item = dynamic_cast<FakeControl*>(Combo()->GetItemAt(0));
     EXPECT_EQ(item->GetText(), "profile");
     EXPECT_EQ(item->GetUserData(), "profile");
     EXPECT_EQ(item->listItemHeight_, 30);

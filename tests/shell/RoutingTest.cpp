@@ -150,7 +150,7 @@ struct PanelBuilder : UiBuilder {
     UiControl* Create(std::string_view layout) override {
         UiControl* tree = inner.Create(layout);
         if (tree && layout.find("DeviceXml") != std::string_view::npos) {
-            auto* panel = static_cast<FakeControl*>(tree);
+            auto* panel = dynamic_cast<FakeControl*>(tree);
             FakeControl* bar = panel->AddChild("DeviceProfileItem", "DeviceProfile");
             bar->AddChild("device_profile_combo", "Combo");
             bar->AddChild("device_profile_name_edit", "Edit");
@@ -237,7 +237,7 @@ struct RoutingFixture : ::testing::Test {
         return Keyboard();
     }
     FakeControl* InPanel(CQelvanorUSBDevice& device, const char* name) {
-        return static_cast<FakeControl*>(device.Panel()->FindSubControl(name));
+        return dynamic_cast<FakeControl*>(device.Panel()->FindSubControl(name));
     }
     // A notification from a control of that name; it need not be in a panel.
     int Send(const std::string& type, const std::string& name, UiControl* sender = nullptr) {

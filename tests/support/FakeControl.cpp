@@ -24,7 +24,28 @@ FakeControl* FakeControl::AddChild(std::string name, std::string cls) {
 }
 
 FakeControl* FakeControl::Child(std::string_view name) {
-    return static_cast<FakeControl*>(FindSubControl(name));
+    return dynamic_cast<FakeControl*>(FindSubControl(name));
+}
+
+bool FakeControl::Plays(Kind kind) const {
+    static const std::map<std::string, int, std::less<>> kKinds = {
+        {"Control", kSelectable | kValue | kList | kPalette | kKeyButton},
+        {"Option", kSelectable},
+        {"CheckBox", kSelectable},
+        {"Button", kSelectable},
+        {"ListLabelElement", kSelectable},
+        {"DeviceKeyButton", kSelectable | kKeyButton},
+        {"Slider", kValue},
+        {"Progress", kValue},
+        {"CircleProgress", kValue},
+        {"Edit", kValue},
+        {"Combo", kList},
+        {"List", kList},
+        {"TabLayout", kList},
+        {"ColorPalette", kPalette},
+    };
+    const auto found = kKinds.find(class_);
+    return found != kKinds.end() && (found->second & kind) != 0;
 }
 
 void FakeControl::SetNotifyHook(std::function<void(TNotifyUI&)> hook) {

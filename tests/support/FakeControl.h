@@ -6,16 +6,31 @@
 #include <string>
 #include <vector>
 
-#include "platform/UiControl.h"
+#include "platform/UiColorPalette.h"
+#include "platform/UiKeyButton.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 
 namespace omni::test {
 
 // A control tree in memory, standing in for the skin in core tests.
 //
 // Every kind of control is one FakeControl; the class string says what it
-// is. Children are owned. Setters that may notify call the tree's notify
-// hook (set on the root) with the same types the skin sends.
-class FakeControl : public UiControl {
+// is and which capabilities it answers, as the skin's widget of that class
+// would: "Option", "CheckBox", "Button" and "ListLabelElement" are
+// selectable, "Slider", "Progress", "CircleProgress" and "Edit" have a value,
+// "Combo", "List" and "TabLayout" are lists, "ColorPalette" a palette,
+// "DeviceKeyButton" a selectable key button. The default class "Control"
+// plays every kind; any other class (containers, labels) none. The state of
+// every kind stays readable on the fake itself. Children are owned. Setters
+// that may notify call the tree's notify hook (set on the root) with the
+// same types the skin sends.
+class FakeControl : public UiSelectable,
+                    public UiValueControl,
+                    public UiListControl,
+                    public UiColorPalette,
+                    public UiKeyButton {
 public:
     FakeControl(std::string name, std::string cls = "Control");
     ~FakeControl() override;
@@ -26,6 +41,11 @@ public:
     void SetNotifyHook(std::function<void(TNotifyUI&)> hook);
 
     // UiControl.
+    UiSelectable* AsSelectable() override { return Plays(kSelectable) ? this : nullptr; }
+    UiValueControl* AsValue() override { return Plays(kValue) ? this : nullptr; }
+    UiListControl* AsList() override { return Plays(kList) ? this : nullptr; }
+    UiColorPalette* AsPalette() override { return Plays(kPalette) ? this : nullptr; }
+    UiKeyButton* AsKeyButton() override { return Plays(kKeyButton) ? this : nullptr; }
     std::string GetName() const override { return name_; }
     std::string GetClass() const override { return class_; }
     std::string GetUserData() const override { return userData_; }
@@ -96,6 +116,8 @@ public:
     static std::function<std::string(const std::string&)>& TextResolver();
 
 private:
+    enum Kind { kSelectable = 1, kValue = 2, kList = 4, kPalette = 8, kKeyButton = 16 };
+    bool Plays(Kind kind) const;
     void Raise(const char* type, uintptr_t wParam = 0, intptr_t lParam = 0);
 
     std::string name_, class_, userData_, text_, textKey_;

@@ -17,6 +17,8 @@
 #include "devices/DeviceFactory.h"
 #include "devices/KeyCodeTables.h"
 #include "platform/MessageRegistry.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
 #include "profiles/DataFolders.h"
 #include "profiles/JsonFile.h"
 #include "shell/AppMessages.h"
@@ -135,7 +137,7 @@ TEST_F(AppWorld, FourDevicesShowFourTabsInOrderAndATabShowsItsPanel) {
     padTab->click();
     CQelvanorUSBDevice* pad = logic_->Devices().MousePads().at(0);
     EXPECT_EQ(logic_->Devices().CurrentDevice(), pad);
-    UiControl* pages = window_.FindControl("device_switch");
+    auto* pages = AsList(window_.FindControl("device_switch"));
     EXPECT_EQ(pages->GetItemAt(pages->GetCurSel()), pad->Panel());
     test::SaveShotIfAsked(window_.GetWidget(), "app_four_devices_pad");
 }
@@ -155,9 +157,9 @@ TEST_F(AppWorld, ADragOverTheKeyboardSelectsTheKeysInside) {
     QTest::mouseMove(picture, (from + to) / 2);
     QTest::mouseMove(picture, to);
     QTest::mouseRelease(picture, Qt::LeftButton, {}, to);
-    EXPECT_TRUE(QtControl::Of(q)->IsAreaSelected());
-    EXPECT_TRUE(QtControl::Of(s)->IsAreaSelected());
-    EXPECT_FALSE(QtControl::Of(p)->IsAreaSelected());
+    EXPECT_TRUE(QtControl::Of(q)->AsKeyButton()->IsAreaSelected());
+    EXPECT_TRUE(QtControl::Of(s)->AsKeyButton()->IsAreaSelected());
+    EXPECT_FALSE(QtControl::Of(p)->AsKeyButton()->IsAreaSelected());
 }
 
 // A key chosen on the picture, given a media function on the key page and
@@ -399,7 +401,7 @@ TEST_F(AppWorld, AMouseButtonGivenAMediaFunctionReachesTheMousesButtonTable) {
     forward->click();
     ASSERT_EQ(mouse->SelectedKey(), 3);
     EXPECT_TRUE(Widget<QWidget>("keyset_layout", panel)->isVisible());
-    EXPECT_TRUE(QtControl::Of(Widget<QWidget>("key_Op_tab", panel))->IsSelected())
+    EXPECT_TRUE(QtControl::Of(Widget<QWidget>("key_Op_tab", panel))->AsSelectable()->IsSelected())
         << "the bar shows the key page";
 
     auto* functions = Widget<QComboBox>("keyset_function_combo", panel);

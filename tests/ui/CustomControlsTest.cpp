@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "platform/UiKeyButton.h"
+#include "platform/UiValueControl.h"
 #include "shell/ui/ControlNotifier.h"
 #include "shell/ui/QtControl.h"
 #include "shell/ui/controls/CAudioRecordUI.h"
@@ -47,17 +49,17 @@ TEST_F(CustomControlsTest, KeyButtonRepaintsOnlyWhenItsMarkReallyChanges) {
     key.SetKeySetHidden(true);  // the value it has
     WaitFor([] { return false; }, 30);
     EXPECT_EQ(test::Paints(*paints), before);
-    QtControl::Of(&key)->SetKeySetHidden(false);
+    QtControl::Of(&key)->AsKeyButton()->SetKeySetHidden(false);
     WaitFor([&] { return test::Paints(*paints) > before; }, 500);
     EXPECT_GT(test::Paints(*paints), before);
-    EXPECT_FALSE(QtControl::Of(&key)->IsKeySetHidden());
+    EXPECT_FALSE(QtControl::Of(&key)->AsKeyButton()->IsKeySetHidden());
 }
 
 TEST_F(CustomControlsTest, KeyButtonShowsItsLedInItsColourAndLevel) {
     CDeviceKeyButtonUI key;
     key.resize(40, 40);
     key.setStyleSheet("background: black; border: none;");
-    UiControl* control = QtControl::Of(&key);
+    auto* control = AsKeyButton(QtControl::Of(&key));
     const QColor off = Render(&key).pixelColor(20, 20);
     control->SetLight(0xFF0000, 255, false);
     EXPECT_EQ(Render(&key).pixelColor(20, 20), off);
@@ -315,7 +317,7 @@ TEST_F(CustomControlsTest, EqCurveRunsThroughTheBandHandlesAndFollowsEveryChange
     auto paints = test::CountPaints(&curve);
     const QImage before = Render(&curve);
     const int painted = test::Paints(*paints);
-    QtControl::Of(bands[1])->SetValue(18);  // silently, as filling the page does
+    QtControl::Of(bands[1])->AsValue()->SetValue(18);  // silently, as filling the page does
     EXPECT_LT(curve.BandPoints()[1].y(), points[0].y());
     EXPECT_TRUE(WaitFor([&] { return test::Paints(*paints) > painted; }, 500));
     EXPECT_NE(Render(&curve), before);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/UiKeyButton.h"
 #include "shell/ui/QtControl.h"
 #include "shell/ui/controls/CDeviceKeyButtonUI.h"
 #include "tests/ui/UiTestSupport.h"
@@ -93,7 +94,7 @@ protected:
 TEST_F(DevicePictureTest, AKeyFoundByNameAnswersAsAControl) {
     UiControl* picture = Find("picture");
     ASSERT_EQ(picture->GetCount(), 3);
-    UiControl* key = Find("KEY_1");  // names compare without case
+    auto* key = AsKeyButton(Find("KEY_1"));  // names compare without case
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(picture->GetItemAt(1), key);
     EXPECT_EQ(picture->GetItemIndex(key), 1);
@@ -163,9 +164,9 @@ TEST_F(DevicePictureTest, ClicksDoubleClicksAndDragsReachTheWindowAsBefore) {
     QTest::mouseMove(grab, at(InWindow("key_1", {5, 5})));
     QTest::mouseRelease(grab, Qt::LeftButton, {}, at(InWindow("key_1", {5, 5})));
     EXPECT_EQ(window_->recorder.Count("click_select_end"), 1);
-    EXPECT_TRUE(Find("key_0")->IsAreaSelected());
-    EXPECT_TRUE(Find("key_1")->IsAreaSelected());
-    EXPECT_FALSE(Find("key_2")->IsAreaSelected());
+    EXPECT_TRUE(Find("key_0")->AsKeyButton()->IsAreaSelected());
+    EXPECT_TRUE(Find("key_1")->AsKeyButton()->IsAreaSelected());
+    EXPECT_FALSE(Find("key_2")->AsKeyButton()->IsAreaSelected());
 }
 
 TEST_F(DevicePictureTest, AChangedLedRepaintsOnlyItsOwnRectangleAndNoKeyPaintsItself) {
@@ -173,7 +174,7 @@ TEST_F(DevicePictureTest, AChangedLedRepaintsOnlyItsOwnRectangleAndNoKeyPaintsIt
     PaintRecorder behind(Picture()->parentWidget());
     PaintRecorder keys[] = {PaintRecorder(W("key_0")), PaintRecorder(W("key_1")),
                             PaintRecorder(W("key_2"))};
-    UiControl* key = Find("key_1");
+    auto* key = AsKeyButton(Find("key_1"));
     key->SetLight(0x00FF00, 255, true);  // as the frame pump does
     key->Invalidate();
     ASSERT_TRUE(test::WaitFor([&] { return picture.paints > 0; }));
@@ -218,7 +219,7 @@ TEST_F(DevicePictureTest, ALitKeyShowsItsColourAtItsLevel) {
         {"key_1", 0xFF0000, 255, false, QColor(Qt::black)},
     };
     for (const Case& c : cases) {
-        Find(c.key)->SetLight(c.rgb, c.level, c.on);
+        Find(c.key)->AsKeyButton()->SetLight(c.rgb, c.level, c.on);
         const QColor shown = Shown(c.key);
         EXPECT_NEAR(shown.red(), c.expected.red(), 1) << std::hex << c.rgb << " " << c.level;
         EXPECT_NEAR(shown.green(), c.expected.green(), 1) << std::hex << c.rgb << " " << c.level;
@@ -228,7 +229,7 @@ TEST_F(DevicePictureTest, ALitKeyShowsItsColourAtItsLevel) {
     Find("picture")->SetBkColor(0xFF800000);
     EXPECT_EQ(Shown("key_1"), QColor(0x80, 0, 0));
     // Without a light picture the key glows in its colour.
-    Find("key_2")->SetLight(0x0000FF, 255, true);
+    Find("key_2")->AsKeyButton()->SetLight(0x0000FF, 255, true);
     const QColor glow = Shown("key_2");
     EXPECT_GT(glow.blue(), 200);
     EXPECT_LT(glow.red() + glow.green(), 20);
@@ -236,7 +237,7 @@ TEST_F(DevicePictureTest, ALitKeyShowsItsColourAtItsLevel) {
 
 TEST_F(DevicePictureTest, AKeyThatHidesOrChangesItsLookShowsSoAtOnce) {
     const QColor background(Qt::black);
-    Find("key_1")->SetLight(0x00FF00, 255, true);
+    Find("key_1")->AsKeyButton()->SetLight(0x00FF00, 255, true);
     EXPECT_EQ(Shown("key_1"), QColor(0, 255, 0));
     Find("key_1")->SetVisible(false);
     EXPECT_EQ(Shown("key_1"), background) << "a hidden key leaves no light behind";
@@ -246,26 +247,26 @@ TEST_F(DevicePictureTest, AKeyThatHidesOrChangesItsLookShowsSoAtOnce) {
     // The assignment mark, drawn over the light, comes and goes with its key.
     const QPoint mark(30 - 4 - 3, 4 + 3);
     EXPECT_EQ(ShownAt("key_0", mark), background);
-    Find("key_0")->SetKeySetHidden(false);
+    Find("key_0")->AsKeyButton()->SetKeySetHidden(false);
     const QColor marked = ShownAt("key_0", mark);
     EXPECT_GT(marked.blue(), 200);
     EXPECT_LT(marked.red(), 40);
-    Find("key_0")->SetKeySetHidden(true);
+    Find("key_0")->AsKeyButton()->SetKeySetHidden(true);
     EXPECT_EQ(ShownAt("key_0", mark), background);
 }
 
 // A hidden picture lets its layers go; shown again, it draws every key as
 // it is now, the ones changed while it was hidden included.
 TEST_F(DevicePictureTest, APictureShownAgainDrawsItsKeysAsTheyAreNow) {
-    Find("key_0")->SetLight(0xFF0000, 255, true);
-    Find("key_1")->SetLight(0x00FF00, 255, true);
+    Find("key_0")->AsKeyButton()->SetLight(0xFF0000, 255, true);
+    Find("key_1")->AsKeyButton()->SetLight(0x00FF00, 255, true);
     EXPECT_EQ(Shown("key_1"), QColor(0, 255, 0));
     Find("picture")->SetVisible(false);
-    Find("key_1")->SetLight(0x0000FF, 255, true);
+    Find("key_1")->AsKeyButton()->SetLight(0x0000FF, 255, true);
     Find("picture")->SetVisible(true);
     EXPECT_EQ(Shown("key_0"), QColor(255, 0, 0));
     EXPECT_EQ(Shown("key_1"), QColor(0, 0, 255));
-    Find("key_1")->SetLight(0xFFFFFF, 128, true);
+    Find("key_1")->AsKeyButton()->SetLight(0xFFFFFF, 128, true);
     EXPECT_EQ(Shown("key_1"), QColor(128, 128, 128));
 }
 

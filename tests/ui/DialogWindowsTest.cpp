@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/UiSelectable.h"
 #include "shell/AppMessages.h"
 #include "shell/ui/QtControl.h"
 #include "shell/ui/ResourceManager.h"
@@ -288,8 +289,8 @@ TEST_F(SettingsWindowTest, ChoosingALanguageTellsTheMainWindowAndTheTextsFollowA
     EXPECT_EQ(combo_->currentIndex(), 1);
     test::SaveShotIfAsked(window_->GetWidget(), "settings_en");
 
-    window_->FindControl("set_update_option")->SetSelected(true, true);
-    EXPECT_EQ(window_->FindControl("set_page_switch")->GetCurSel(), 1);
+    window_->FindControl("set_update_option")->AsSelectable()->SetSelected(true, true);
+    EXPECT_EQ(window_->FindControl("set_page_switch")->AsList()->GetCurSel(), 1);
     test::SaveShotIfAsked(window_->GetWidget(), "settings_updates_en");
 }
 

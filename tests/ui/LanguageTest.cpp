@@ -1,3 +1,4 @@
+#include "platform/UiListControl.h"
 #include "shell/ui/ResourceManager.h"
 
 #include <QFile>
@@ -46,7 +47,7 @@ TEST_F(LanguageTest, ReloadingShowsEveryKeyInTheNewLanguage) {
     std::unique_ptr<QWidget> page(CDialogBuilder::Create(WriteLayout(
         "combo.xml", test::UiFile("<item><widget class=\"QComboBox\" name=\"c\"/></item>"))));
     combo = QtControl::Of(page.get())->FindSubControl("c");
-    UiControl* item = combo->AddListItem({"exit_menu_text", "", true, true, 30});
+    UiControl* item = combo->AsList()->AddListItem({"exit_menu_text", "", true, true, 30});
 
     ASSERT_TRUE(res.LoadLanguage("lan_cn.xml"));
     res.ReloadText();

@@ -10,6 +10,10 @@
 
 #include <functional>
 
+#include "platform/UiColorPalette.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 #include "shell/ui/QtControl.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -51,8 +55,8 @@ protected:
                      Item("QPushButton", "page_btn") + "</layout>"));
         window_ = std::make_unique<test::TestWindow>(WriteLayout("all.xml", layout));
         ASSERT_TRUE(window_->Create(nullptr, "test", 0, 0, 400, 700));
-        UiControl* combo = Find("combo");
-        UiControl* list = Find("list");
+        auto* combo = AsList(Find("combo"));
+        auto* list = AsList(Find("list"));
         for (const char* text : {"a", "b", "c"}) {
             combo->AddListItem({text, "", false, true, 30});
             list->AddListItem({text, "", false, true, 30});
@@ -174,12 +178,12 @@ TEST_F(NotificationTest, SelectionChangesTellTheirIndices) {
 }
 
 TEST_F(NotificationTest, CodeThatChangesControlsRaisesNothing) {
-    Find("opt")->SetSelected(true);
-    Find("combo")->SelectItem(2);
-    Find("list")->SelectItem(1);
-    Find("slider")->SetValue(30);
+    Find("opt")->AsSelectable()->SetSelected(true);
+    Find("combo")->AsList()->SelectItem(2);
+    Find("list")->AsList()->SelectItem(1);
+    Find("slider")->AsValue()->SetValue(30);
     Find("edit")->SetText("x");
-    Find("palette")->SetSelectColor(0xFF112233);
+    Find("palette")->AsPalette()->SetSelectColor(0xFF112233);
     Find("edit")->SetFocus();
     Find("btn")->SetText("renamed");
     test::WaitFor([] { return false; }, 20);

@@ -23,6 +23,8 @@
 #include "devices/DeviceManager.h"
 #include "platform/Clock.h"
 #include "platform/ManualMessageLoop.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
 #include "profiles/DataFolders.h"
 #include "shell/ui/ControlFactory.h"
 #include "shell/ui/DialogBuilder.h"
@@ -226,7 +228,8 @@ TEST_F(PanelWorldTest, DevicesBindTheirPanelsAndThePanelsFitThePageArea) {
         auto* combo = QtControl::WidgetOf(profile->FindSubControl("device_profile_combo"));
         EXPECT_EQ(qobject_cast<QComboBox*>(combo)->currentText(), "profile") << c.layout;
         EXPECT_EQ(profile->FindSubControl("device_profile_name_edit")->GetText(), "profile");
-        EXPECT_TRUE(profile->FindSubControl("deng_Op_tab")->IsSelected()) << c.layout;
+        EXPECT_TRUE(profile->FindSubControl("deng_Op_tab")->AsSelectable()->IsSelected())
+            << c.layout;
         for (int t = 0; t < 8; ++t) {
             EXPECT_EQ(profile->FindSubControl(kTabs[t])->IsVisible(), c.shownTabs[t] == '1')
                 << c.layout << " " << kTabs[t];
@@ -298,13 +301,13 @@ TEST_F(PanelTest, HeadsetSlidersCoverTheLevelsAndEveryPresetsBands) {
     UiControl* voice = QtControl::Of(built.get())->FindSubControl("Voice6533ControlItem");
     ASSERT_NE(voice, nullptr);
     for (const char* level : {"6533_MicIn_slider", "6533_MicMoniter_slider"}) {
-        UiControl* slider = voice->FindSubControl(level);
+        auto* slider = AsValue(voice->FindSubControl(level));
         ASSERT_NE(slider, nullptr) << level;
         EXPECT_EQ(slider->GetMinValue(), 0) << level;
         EXPECT_EQ(slider->GetMaxValue(), 100) << level;
     }
     for (int i = 0; i < kEqBandCount; ++i) {
-        UiControl* band = voice->FindSubControl("6533_eq_hz_slider_" + std::to_string(i));
+        auto* band = AsValue(voice->FindSubControl("6533_eq_hz_slider_" + std::to_string(i)));
         ASSERT_NE(band, nullptr) << i;
         for (const EqBands& preset : kEqPresets) {
             EXPECT_LE(band->GetMinValue(), preset[static_cast<size_t>(i)]) << i;

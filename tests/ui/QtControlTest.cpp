@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QSpinBox>
 #include <QTest>
 #include <QWidget>
 
@@ -12,10 +13,17 @@
 
 #include <memory>
 
+#include "platform/UiColorPalette.h"
+#include "platform/UiKeyButton.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
+#include "shell/ui/ColorPalette.h"
 #include "shell/ui/ControlNotifier.h"
 #include "shell/ui/DialogBuilder.h"
 #include "shell/ui/ImageString.h"
 #include "shell/ui/ResourceManager.h"
+#include "shell/ui/controls/CDeviceKeyButtonUI.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace omni {
@@ -104,6 +112,63 @@ TEST_F(QtControlTest, TextsByKeyFollowTheLanguageAndPlainTextDropsTheKey) {
     EXPECT_EQ(C("second")->GetText(), "退出");
 }
 
+// Each kind of widget answers the queries of its own capabilities and no
+// other, so core code that asks a label for a value gets nothing.
+TEST_F(QtControlTest, EachKindAnswersOnlyTheQueriesOfItsCapabilities) {
+    QSpinBox spin;
+    ColorPalette palette;
+    CDeviceKeyButtonUI key;
+    struct Case {
+        const char* kind;
+        UiControl* control;
+        std::string_view caps;  // s selectable, v value, l list, p palette, k key button
+    };
+    const Case cases[] = {
+        {"label", C("First"), ""},
+        {"container", C("row"), ""},
+        {"button", C("second"), "s"},
+        {"check box", C("check"), "s"},
+        {"slider", C("slider"), "v"},
+        {"progress bar", C("progress"), "v"},
+        {"line edit", C("number"), "v"},
+        {"spin box", QtControl::Of(&spin), "v"},
+        {"combo", C("combo"), "l"},
+        {"skin list", C("list"), "l"},
+        {"stacked widget", C("pages"), "l"},
+        {"palette", QtControl::Of(&palette), "p"},
+        {"device key button", QtControl::Of(&key), "sk"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.control) << c.kind;
+        auto has = [&c](char cap) { return c.caps.find(cap) != std::string_view::npos; };
+        EXPECT_EQ(c.control->AsSelectable() != nullptr, has('s')) << c.kind;
+        EXPECT_EQ(c.control->AsValue() != nullptr, has('v')) << c.kind;
+        EXPECT_EQ(c.control->AsList() != nullptr, has('l')) << c.kind;
+        EXPECT_EQ(c.control->AsPalette() != nullptr, has('p')) << c.kind;
+        EXPECT_EQ(c.control->AsKeyButton() != nullptr, has('k')) << c.kind;
+        // A capability is the same control, not a stand-in.
+        if (UiValueControl* value = c.control->AsValue())
+            EXPECT_EQ(static_cast<UiControl*>(value), c.control) << c.kind;
+    }
+
+    // Items of a combo and rows of a list are selected through their list;
+    // a widget becomes a row when it is added, after its control was made.
+    UiControl* item = C("combo")->AsList()->AddListItem({"a", "", false, true, 30});
+    ASSERT_TRUE(item && item->AsSelectable());
+    EXPECT_FALSE(item->AsValue());
+    item->AsSelectable()->SetSelected(true);
+    EXPECT_EQ(C("combo")->AsList()->GetCurSel(), 0);
+
+    auto* loose = new QLabel;
+    UiControl* row = QtControl::Of(loose);
+    EXPECT_FALSE(row->AsSelectable());
+    ASSERT_TRUE(C("list")->Add(row));
+    ASSERT_TRUE(row->AsSelectable());
+    row->AsSelectable()->SetSelected(true);
+    EXPECT_EQ(C("list")->AsList()->GetCurSel(), 0);
+    EXPECT_TRUE(row->AsSelectable()->IsSelected());
+}
+
 TEST_F(QtControlTest, ValuesAreKeptWithinEachControlsRange) {
     struct Case {
         const char* control;
@@ -115,7 +180,7 @@ TEST_F(QtControlTest, ValuesAreKeptWithinEachControlsRange) {
         {"number", 1, 99, 500, 99},     {"number", 1, 99, 0, 1},
     };
     for (const Case& c : cases) {
-        UiControl* control = C(c.control);
+        auto* control = AsValue(C(c.control));
         control->SetMinValue(c.min);
         control->SetMaxValue(c.max);
         control->SetValue(c.set);
@@ -130,7 +195,7 @@ TEST_F(QtControlTest, CombosAndListsHoldItemsWithDataAndKeys) {
     const std::string noTexts = WriteLayout("no_texts.xml", "<Language/>");
     for (const char* name : {"combo", "list"}) {
         ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage(noTexts));
-        UiControl* list = C(name);
+        auto* list = AsList(C(name));
         UiControl* a = list->AddListItem({"exit_menu_text", "data-a", true, true, 30});
         UiControl* b = list->AddListItem({"second item", "data-b", false, false, 24});
         ASSERT_TRUE(a && b) << name;
@@ -144,7 +209,7 @@ TEST_F(QtControlTest, CombosAndListsHoldItemsWithDataAndKeys) {
 
         EXPECT_TRUE(list->SelectItem(1));
         EXPECT_EQ(list->GetCurSel(), 1) << name;
-        EXPECT_TRUE(b->IsSelected()) << name;
+        EXPECT_TRUE(b->AsSelectable()->IsSelected()) << name;
         EXPECT_FALSE(list->SelectItem(5)) << name;
         EXPECT_EQ(recorder_.Count("itemselect"), 0) << name;
         EXPECT_TRUE(list->SelectItem(0, true));
@@ -169,7 +234,7 @@ TEST_F(QtControlTest, CombosAndListsHoldItemsWithDataAndKeys) {
 
 TEST_F(QtControlTest, AddTakesABuiltTreeAndKeepsItsVisibility) {
     SkinUiBuilder builder;
-    UiControl* pages = C("pages");
+    auto* pages = AsList(C("pages"));
     UiControl* first = builder.Create("XML\\CustomControlXML\\MpDevicePower.xml");
     UiControl* second = builder.Create("XML\\CustomControlXML\\MpDevicePower.xml");
     ASSERT_TRUE(first && second);
@@ -209,27 +274,27 @@ TEST_F(QtControlTest, OptionsOfOneGroupActAsRadioButtonsAcrossTrees) {
         option = tab->FindSubControl("device_select");
         option->SetAttribute("group", "tab_header_device");
     }
-    options[0]->SetSelected(true);
-    options[1]->SetSelected(true);
-    EXPECT_FALSE(options[0]->IsSelected());
-    EXPECT_TRUE(options[1]->IsSelected());
+    options[0]->AsSelectable()->SetSelected(true);
+    options[1]->AsSelectable()->SetSelected(true);
+    EXPECT_FALSE(options[0]->AsSelectable()->IsSelected());
+    EXPECT_TRUE(options[1]->AsSelectable()->IsSelected());
     EXPECT_TRUE(recorder_.seen.empty());
 
     // The user's click on another one moves the selection; a click on the
     // selected one keeps it. Only the newly selected one says so.
     root_->show();
     QTest::mouseClick(QtControl::WidgetOf(options[2]), Qt::LeftButton);
-    EXPECT_TRUE(options[2]->IsSelected());
-    EXPECT_FALSE(options[1]->IsSelected());
+    EXPECT_TRUE(options[2]->AsSelectable()->IsSelected());
+    EXPECT_FALSE(options[1]->AsSelectable()->IsSelected());
     QTest::mouseClick(QtControl::WidgetOf(options[2]), Qt::LeftButton);
-    EXPECT_TRUE(options[2]->IsSelected());
+    EXPECT_TRUE(options[2]->AsSelectable()->IsSelected());
     EXPECT_EQ(recorder_.Types(), (std::vector<std::string>{"click", "selectchanged", "click"}));
 
     // Code may clear the group, which a click cannot.
-    options[2]->SetSelected(false, true);
-    EXPECT_FALSE(options[2]->IsSelected());
+    options[2]->AsSelectable()->SetSelected(false, true);
+    EXPECT_FALSE(options[2]->AsSelectable()->IsSelected());
     EXPECT_EQ(recorder_.Count("selectchanged"), 1);
-    options[0]->SetSelected(true, true);
+    options[0]->AsSelectable()->SetSelected(true, true);
     EXPECT_EQ(recorder_.Count("selectchanged"), 2);
     EXPECT_EQ(recorder_.seen.back().sender, "device_select");
 }

@@ -289,7 +289,7 @@ void CSelectPanelUI::mouseReleaseEvent(QMouseEvent* event) {
     const QRect area = Selection();
     start_ = current_;
     for (CDeviceKeyButtonUI* key : Keys())
-        QtControl::Of(key)->SetAreaSelected(!area.isEmpty() && key->geometry().intersects(area));
+        key->SetAreaSelected(!area.isEmpty() && key->geometry().intersects(area));
     update();
     ControlNotifier::SendNotify(this, "click_select_end", 0, 0);
 }

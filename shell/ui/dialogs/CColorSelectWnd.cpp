@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "platform/ControlName.h"
+#include "platform/UiColorPalette.h"
+#include "platform/UiSelectable.h"
 
 namespace omni {
 
@@ -50,7 +52,7 @@ void CColorSelectWnd::InitWindow() {
     CChildWnd::InitWindow();
     file_.Load();
     ShowColour(colour_, true);
-    if (UiControl* seven = FindControl("7color")) seven->SetSelected(sevenColours_, false);
+    if (auto* seven = AsSelectable(FindControl("7color"))) seven->SetSelected(sevenColours_, false);
     for (int i = 0; i < ColorOptionFile::kSlots; ++i) {
         const ColorOptionFile::Swatch* preset = file_.Preset(i);
         if (UiControl* swatch = Indexed(kPresetPrefix, i); swatch && preset->colour)
@@ -67,7 +69,7 @@ void CColorSelectWnd::ShowColour(uint32_t argb, bool palette) {
     colour_ = argb | kOpaque;
     if (UiControl* show = FindControl("color_show_btn")) show->SetBkColor(colour_);
     if (palette) {
-        if (UiControl* field = FindControl("Pallet")) field->SetSelectColor(colour_);
+        if (auto* field = AsPalette(FindControl("Pallet"))) field->SetSelectColor(colour_);
     }
     ShowEdits();
 }
@@ -81,7 +83,7 @@ void CColorSelectWnd::ShowEdits() {
 
 int CColorSelectWnd::SelectedSlot() const {
     for (int i = 0; i < ColorOptionFile::kSlots; ++i) {
-        UiControl* slot = Indexed(kSlotPrefix, i);
+        auto* slot = AsSelectable(Indexed(kSlotPrefix, i));
         if (slot && slot->IsSelected()) return i;
     }
     return -1;
@@ -109,7 +111,7 @@ void CColorSelectWnd::SlotChosen(int index) {
     file_.Save();
     ShowColour(slot->GetBkColor(), true);
     sevenColours_ = false;
-    if (UiControl* seven = FindControl("7color")) seven->SetSelected(false, false);
+    if (auto* seven = AsSelectable(FindControl("7color"))) seven->SetSelected(false, false);
     if (UiControl* show = FindControl("color_show_btn")) show->SetAttribute("bkimage", "");
 }
 
@@ -127,14 +129,16 @@ void CColorSelectWnd::Notify(TNotifyUI& msg) {
         if (msg.sType == "click") {
             if (const int preset = IndexOf(name, kPresetPrefix); preset >= 0) PresetChosen(preset);
             if (const int slot = IndexOf(name, kSlotPrefix); slot >= 0) SlotChosen(slot);
-        } else if (msg.sType == "colorchanged" && name == "Pallet") {
-            ShowColour(msg.pSender->GetSelectColor(), false);
+        } else if (UiColorPalette* palette = AsPalette(msg.pSender);
+                   palette && msg.sType == "colorchanged" && name == "Pallet") {
+            ShowColour(palette->GetSelectColor(), false);
         } else if (msg.sType == "killfocus" || msg.sType == "return") {
             for (int c = 0; c < 3; ++c) {
                 if (name == kEdits[static_cast<size_t>(c)]) EditLeft(c);
             }
         } else if (msg.sType == "selectchanged" && name == "7color") {
-            sevenColours_ = msg.pSender->IsSelected();
+            UiSelectable* seven = AsSelectable(msg.pSender);
+            sevenColours_ = seven && seven->IsSelected();
             if (UiControl* show = FindControl("color_show_btn"))
                 show->SetAttribute("bkimage", sevenColours_ ? "common/base1.png" : "");
         }

@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include "platform/ControlName.h"
+#include "platform/UiListControl.h"
+#include "platform/UiSelectable.h"
 #include "shell/AppMessages.h"
 
 namespace omni {
@@ -29,7 +31,7 @@ bool CSetWnd::Create(WindowImplBase* owner) {
 void CSetWnd::InitWindow() {
     CChildWnd::InitWindow();
     if (QWidget* window = GetWidget()) window->resize(kWidth, kHeight);
-    languageList_ = FindControl("Language_combox_info");
+    languageList_ = AsList(FindControl("Language_combox_info"));
     FillLanguageList();
 }
 
@@ -58,10 +60,11 @@ void CSetWnd::Notify(TNotifyUI& msg) {
         OnLanguageChosen(languageList_->GetCurSel());
         return;
     }
-    if (msg.pSender && msg.sType == "selectchanged" && msg.pSender->IsSelected()) {
+    if (UiSelectable* option = AsSelectable(msg.pSender);
+        option && msg.sType == "selectchanged" && option->IsSelected()) {
         for (int page = 0; page < static_cast<int>(std::size(kPageOptions)); ++page) {
             if (NameEquals(msg.pSender->GetName(), kPageOptions[page])) {
-                if (UiControl* pages = FindControl("set_page_switch")) pages->SelectItem(page);
+                if (auto* pages = AsList(FindControl("set_page_switch"))) pages->SelectItem(page);
                 return;
             }
         }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/UiListControl.h"
 #include "shell/ui/dialogs/CChildWnd.h"
 #include "shell/ui/dialogs/LanguageList.h"
 
@@ -52,7 +53,7 @@ private:
     std::vector<LanguageEntry> languages_;
     int languageIndex_;
     SendToMainWindow send_;
-    UiControl* languageList_ = nullptr;
+    UiListControl* languageList_ = nullptr;
 };
 
 }  // namespace omni

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/UiSelectable.h"
+#include "platform/UiValueControl.h"
+
 namespace omni {
 
 namespace {
@@ -43,10 +46,10 @@ void MusicWnd::InitWindow() {
 
 void MusicWnd::SelectStyle(int style) {
     selected_ = style;
-    if (UiControl* tab = Indexed("audio_select_tab", style)) tab->SetSelected(true);
+    if (auto* tab = AsSelectable(Indexed("audio_select_tab", style))) tab->SetSelected(true);
     for (int c = 0; c < 3; ++c) {
         const int value = styles_.Component(style, c);
-        if (UiControl* slider = FindControl(kSliders[c])) slider->SetValue(value);
+        if (auto* slider = AsValue(FindControl(kSliders[c]))) slider->SetValue(value);
         if (UiControl* label = FindControl(kValues[c])) label->SetText(std::to_string(value));
     }
 }
@@ -80,7 +83,7 @@ MusicStyles MusicWnd::Styles() const {
     MusicStyles styles = styles_;
     styles.nAudioStyle = 0;
     for (int s = 0; s < MusicStyles::kCount; ++s) {
-        UiControl* tab = Indexed("audio_select_tab", s);
+        auto* tab = AsSelectable(Indexed("audio_select_tab", s));
         if (tab && tab->IsSelected()) styles.nAudioStyle = static_cast<uint8_t>(s);
     }
     return styles;
@@ -89,11 +92,13 @@ MusicStyles MusicWnd::Styles() const {
 void MusicWnd::Notify(TNotifyUI& msg) {
     if (msg.pSender) {
         const std::string name = msg.pSender->GetName();
-        if (msg.sType == "selectchanged" && msg.pSender->IsSelected()) {
+        UiSelectable* tab = AsSelectable(msg.pSender);
+        UiValueControl* slider = AsValue(msg.pSender);
+        if (msg.sType == "selectchanged" && tab && tab->IsSelected()) {
             if (const int tab = IndexAfter(name, "audio_select_tab")) SelectStyle(tab - 1);
-        } else if (msg.sType == "valuechanged" || msg.sType == "movevaluechanged") {
+        } else if (slider && (msg.sType == "valuechanged" || msg.sType == "movevaluechanged")) {
             for (int c = 0; c < 3; ++c) {
-                if (name == kSliders[c]) StoreComponent(c, msg.pSender->GetValue());
+                if (name == kSliders[c]) StoreComponent(c, slider->GetValue());
             }
         } else if (msg.sType == "killfocus") {
             if (const int edit = IndexAfter(name, "audio_edit_name")) StoreName(edit - 1);
