@@ -374,7 +374,7 @@ void CKeySetControlUI::ProfileApplied() { SetButtonsEnabled(false); }
 bool CKeySetControlUI::Notify(const TNotifyUI& msg) {
     if (!msg.pSender || !root_ || !IsUnder(msg.pSender, root_)) return false;
     const std::string name = msg.pSender->GetName();
-    if (msg.sType == "click") {
+    if (msg.type == NotifyType::Click) {
         if (NameEquals(name, "key_butt_keysave")) {
             ApplyAssignment();
             return true;
@@ -389,17 +389,17 @@ bool CKeySetControlUI::Notify(const TNotifyUI& msg) {
         }
         return false;  // "key_butt_prosave" stores keys and macros: the main window's
     }
-    if (msg.sType == "itemselect" && IsOneOf(name, kStoringCombos)) {
+    if (msg.type == NotifyType::ItemSelect && IsOneOf(name, kStoringCombos)) {
         if (NameEquals(name, "keyset_function_combo")) FunctionChosen();
         if (NameEquals(name, "keyset_macro_over_combo")) MacroModeChosen();
         ApplyAssignment();
         return true;
     }
-    if (msg.sType == "killfocus" && IsOneOf(name, kStoringEdits)) {
+    if (msg.type == NotifyType::KillFocus && IsOneOf(name, kStoringEdits)) {
         ApplyAssignment();
         return true;
     }
-    if (msg.sType == "selectchanged") {
+    if (msg.type == NotifyType::SelectChanged) {
         const auto split = SplitControlName(name);
         if (!split || !NameEquals(split->prefix, kModifierPrefix)) return false;
         // An option group also reports the option that lost its selection.
@@ -411,9 +411,11 @@ bool CKeySetControlUI::Notify(const TNotifyUI& msg) {
         }
         return true;
     }
-    if ((msg.sType == "setfocus" || msg.sType == "killfocus") && NameEquals(name, kKeyEdit)) {
+    if ((msg.type == NotifyType::SetFocus || msg.type == NotifyType::KillFocus) &&
+        NameEquals(name, kKeyEdit)) {
         // The edit captures the keys pressed while it has the focus.
-        device_.NotifyMainWindow(WM_INPUT_HOOK_CONTROL, msg.sType == "setfocus" ? 1 : 0, 0);
+        device_.NotifyMainWindow(WM_INPUT_HOOK_CONTROL, msg.type == NotifyType::SetFocus ? 1 : 0,
+                                 0);
         return true;
     }
     return false;

@@ -670,17 +670,17 @@ void CMacroControlUI::TakeHookEvent(const std::string& message, uintptr_t wParam
 bool CMacroControlUI::Notify(const TNotifyUI& msg) {
     if (!msg.pSender || !root_ || !IsUnder(msg.pSender, root_)) return false;
     const std::string name = msg.pSender->GetName();
-    if (msg.sType == "itemselect" && NameEquals(name, "macro_action_list")) {
+    if (msg.type == NotifyType::ItemSelect && NameEquals(name, "macro_action_list")) {
         UiListControl* list = AsList(msg.pSender);
         selectedEvent_ = list ? list->GetCurSel() : -1;
         ShowSelectedDelay();
         return true;
     }
-    if (msg.sType == "killfocus" && NameEquals(name, "macro_fixed_time_edit")) {
+    if (msg.type == NotifyType::KillFocus && NameEquals(name, "macro_fixed_time_edit")) {
         ReadFixedDelay();
         return true;
     }
-    if (msg.sType == "click") {
+    if (msg.type == NotifyType::Click) {
         const std::optional<SplitName> split = SplitControlName(name);
         if (split && NameEquals(split->prefix, "macro_insert_button_")) {
             InsertMouseButton(split->index, MouseButtonAction::Click);

@@ -30,7 +30,7 @@ void CMagicControlUI::Refresh() {
 }
 
 bool CMagicControlUI::Notify(const TNotifyUI& msg) {
-    if (!msg.pSender || msg.sType != "selectchanged") return false;
+    if (!msg.pSender || msg.type != NotifyType::SelectChanged) return false;
     UiControl& sender = *msg.pSender;
     const std::string name = sender.GetName();
     if (NameEquals(name, "magic_enable_option")) {

@@ -64,7 +64,7 @@ void CShootControlUI::BindShootControls(UiControl* root) {
 bool CShootControlUI::Notify(const TNotifyUI& msg) {
     if (!msg.pSender || !root_ || !IsUnder(msg.pSender, root_)) return false;
     const std::string name = msg.pSender->GetName();
-    if (msg.sType == "click") {
+    if (msg.type == NotifyType::Click) {
         if (NameEquals(name, "shootdate_save_btn")) {
             device_.WriteShootData();
         } else if (NameEquals(name, "shootdate_reset_btn")) {
@@ -78,7 +78,7 @@ bool CShootControlUI::Notify(const TNotifyUI& msg) {
         }
         return true;
     }
-    if (msg.sType == "selectchanged") {
+    if (msg.type == NotifyType::SelectChanged) {
         if (NameEquals(name, "bullet_x_check") || NameEquals(name, "bullet_y_check")) {
             ShowAxisText(NameEquals(name, "bullet_y_check"));
             return true;
@@ -98,7 +98,7 @@ bool CShootControlUI::Notify(const TNotifyUI& msg) {
         }
         return true;
     }
-    if (msg.sType == "killfocus" &&
+    if (msg.type == NotifyType::KillFocus &&
         std::any_of(std::begin(kEdits), std::end(kEdits),
                     [&](std::string_view edit) { return NameEquals(name, edit); })) {
         SaveBullet();

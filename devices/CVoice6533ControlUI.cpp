@@ -73,7 +73,7 @@ bool CVoice6533ControlUI::Notify(const TNotifyUI& msg) {
     if (!msg.pSender) return false;
     UiControl& sender = *msg.pSender;
     const std::string name = sender.GetName();
-    if (msg.sType == "selectchanged") {
+    if (msg.type == NotifyType::SelectChanged) {
         UiSelectable* option = AsSelectable(&sender);
         if (const int n = IndexedName(name, "6533_eq_option_", 1, kEqCustom); n > 0) {
             // An option group also reports the option that lost its selection.
@@ -90,7 +90,7 @@ bool CVoice6533ControlUI::Notify(const TNotifyUI& msg) {
         }
         return false;
     }
-    if (UiValueControl* slider = AsValue(&sender); slider && msg.sType == "valuechanged") {
+    if (UiValueControl* slider = AsValue(&sender); slider && msg.type == NotifyType::ValueChanged) {
         if (const int band = IndexedName(name, "6533_eq_hz_slider_", 0, kEqBandCount - 1);
             band >= 0) {
             headset_.SetEqBand(band, slider->GetValue());
@@ -106,17 +106,17 @@ bool CVoice6533ControlUI::Notify(const TNotifyUI& msg) {
         }
         return false;
     }
-    if (msg.sType == "itemselect" && NameEquals(name, "custom_eq_name_combo")) {
+    if (msg.type == NotifyType::ItemSelect && NameEquals(name, "custom_eq_name_combo")) {
         headset_.ApplyCustomEq(GetSelectedCustomEq());
         return true;
     }
-    if (msg.sType == "click" && NameEquals(name, "hs_EQ_btn_save")) {
+    if (msg.type == NotifyType::Click && NameEquals(name, "hs_EQ_btn_save")) {
         const int result =
             headset_.SaveCustomEq(GetCustomEqNameText(), GetEqBands(), GetSelectedCustomEq());
         if (result == 0 && messages_) messages_->MsgBox("", "message_text_5", kMessageDpi, true, 0);
         return true;
     }
-    if (msg.sType == "click" && NameEquals(name, "hs_EQ_btn_delete")) {
+    if (msg.type == NotifyType::Click && NameEquals(name, "hs_EQ_btn_delete")) {
         headset_.DeleteCustomEq(GetSelectedCustomEq());
         return true;
     }

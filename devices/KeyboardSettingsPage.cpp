@@ -79,7 +79,7 @@ bool KeyboardSettingsPage::Notify(const TNotifyUI& msg) {
     const std::string name = sender.GetName();
     KeyboardSystemStages stages = keyboard_.KeyboardData().GetKeyboardSystemStages();
 
-    if (msg.sType == "selectchanged") {
+    if (msg.type == NotifyType::SelectChanged) {
         UiSelectable* option = AsSelectable(&sender);
         if (!option) return false;
         if (NameEquals(name, "winlockflag_option") || NameEquals(name, "wflag_option") ||
@@ -108,12 +108,12 @@ bool KeyboardSettingsPage::Notify(const TNotifyUI& msg) {
         return false;
     }
     UiValueControl* slider = AsValue(&sender);
-    if (msg.sType == "valuechanged" && slider && NameEquals(name, "repeat_rate_slider")) {
+    if (msg.type == NotifyType::ValueChanged && slider && NameEquals(name, "repeat_rate_slider")) {
         stages.Repeat = static_cast<uint16_t>(std::max(0, slider->GetValue()));
         Store(stages, false);
         return true;
     }
-    if (msg.sType == "click" && NameEquals(name, "reset_repeat_btn")) {
+    if (msg.type == NotifyType::Click && NameEquals(name, "reset_repeat_btn")) {
         if (repeatInput_) repeatInput_->SetText("");
         return true;
     }

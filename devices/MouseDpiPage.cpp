@@ -135,7 +135,7 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
     UiValueControl* slider = AsValue(&sender);
     const int value = slider ? slider->GetValue() : 0;
     if (is("polling_rate_option_")) {
-        if (msg.sType != "selectchanged") return false;
+        if (msg.type != NotifyType::SelectChanged) return false;
         if (!selected) return true;  // the option that lost the selection
         CMouseProfiledata& data = mouse_.MouseData();
         MouseSystemStages system = data.GetMouseSystemStages();
@@ -152,12 +152,12 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
     const int active = mouse_.MouseData().GetActiveDpiStage();
 
     if (is("DPI_slider_")) {
-        if (msg.sType == "movevaluechanged") {
+        if (msg.type == NotifyType::MoveValueChanged) {
             if (UiControl* edit = Stage(n).edit)
                 edit->SetText(std::to_string(mouse_.Scale().DpiOf(value)));
             return true;
         }
-        if (msg.sType != "valuechanged") return false;
+        if (msg.type != NotifyType::ValueChanged) return false;
         if (!exists) return true;
         const int index = std::clamp(value, 0, 0xFFFF);
         ShowStageIndex(n, index);
@@ -167,12 +167,12 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
         return true;
     }
     if (is("DPI_edit_")) {
-        if (msg.sType != "killfocus" && msg.sType != "return") return false;
+        if (msg.type != NotifyType::KillFocus && msg.type != NotifyType::Return) return false;
         CommitEdit(n);
         return true;
     }
     if (is("DPI_enable_check_")) {
-        if (msg.sType != "selectchanged") return false;
+        if (msg.type != NotifyType::SelectChanged) return false;
         if (!exists) return true;
         stages[static_cast<size_t>(n)].Enabled = selected ? 1 : 0;
         Store(stages, active);
@@ -180,7 +180,7 @@ bool MouseDpiPage::Notify(const TNotifyUI& msg) {
         return true;
     }
     if (is("DPI_select_check_")) {
-        if (msg.sType != "selectchanged") return false;
+        if (msg.type != NotifyType::SelectChanged) return false;
         if (!selected || !exists) return true;
         // The active stage takes every row's slider as it stands.
         for (int s = 0; s < std::min(static_cast<int>(stages.size()), kStages); ++s) {

@@ -49,7 +49,7 @@ bool MousePointerPage::Notify(const TNotifyUI& msg) {
     };
     const bool checked = check && check->IsSelected();
 
-    if (msg.sType == "valuechanged") {
+    if (msg.type == NotifyType::ValueChanged) {
         if (NameEquals(name, "pointer_speed_slider")) {
             stages.MouseSpeed = sliderValue();
         } else if (NameEquals(name, "double_click_slider")) {
@@ -61,7 +61,7 @@ bool MousePointerPage::Notify(const TNotifyUI& msg) {
         } else {
             return false;
         }
-    } else if (msg.sType == "selectchanged") {
+    } else if (msg.type == NotifyType::SelectChanged) {
         if (NameEquals(name, "pointer_precision_check")) {
             stages.PointerPrecision = checked ? 1 : 0;
         } else if (NameEquals(name, "scrolls_page_check")) {

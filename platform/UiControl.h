@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/NotifyType.h"
+
 namespace omni {
 
 class UiControl;
@@ -13,10 +15,10 @@ class UiListControl;
 class UiColorPalette;
 class UiKeyButton;
 
-// One control notification: its type ("click", "selectchanged", ...), the
-// control that sent it and two parameters.
+// One control notification: its type, the control that sent it and two
+// parameters.
 struct TNotifyUI {
-    std::string sType;
+    NotifyType type = NotifyType::Click;
     UiControl* pSender = nullptr;
     uintptr_t wParam = 0;
     intptr_t lParam = 0;

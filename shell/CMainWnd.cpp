@@ -67,7 +67,7 @@ bool CMainWnd::HandleRegisteredMessage(const std::string& name, uint32_t message
         OnGameEvent(wParam, lParam);
     } else if (isOneOf(kHookMessages)) {
         // The input hook's reports go to the current device's pages.
-        router_.Dispatch("hook", {name, 0, nullptr, wParam, lParam});
+        router_.Dispatch(NotifyType::Hook, {name, 0, nullptr, wParam, lParam});
     } else {
         return false;
     }
@@ -77,13 +77,15 @@ bool CMainWnd::HandleRegisteredMessage(const std::string& name, uint32_t message
 void CMainWnd::OnCapturedKey(int mode, uintptr_t keyMessage, const KeyHookRecord& record) {
     const char* name = HookMessageName(mode, HookInput::Keyboard);
     if (!awake_ || !name) return;
-    router_.Dispatch("hook", {name, 0, nullptr, keyMessage, reinterpret_cast<intptr_t>(&record)});
+    router_.Dispatch(NotifyType::Hook,
+                     {name, 0, nullptr, keyMessage, reinterpret_cast<intptr_t>(&record)});
 }
 
 void CMainWnd::OnCapturedMouse(int mode, uintptr_t mouseMessage, const MouseHookRecord& record) {
     const char* name = HookMessageName(mode, HookInput::Mouse);
     if (!awake_ || !name) return;
-    router_.Dispatch("hook", {name, 0, nullptr, mouseMessage, reinterpret_cast<intptr_t>(&record)});
+    router_.Dispatch(NotifyType::Hook,
+                     {name, 0, nullptr, mouseMessage, reinterpret_cast<intptr_t>(&record)});
 }
 
 void CMainWnd::StopMacroRecordingHook() {
@@ -185,7 +187,7 @@ void CMainWnd::OnDestroy() {
 // Notifications
 
 void CMainWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType == "windowinit") {
+    if (msg.type == NotifyType::WindowInit) {
         WindowInit();
         return;
     }
@@ -195,7 +197,7 @@ void CMainWnd::Notify(TNotifyUI& msg) {
         if (device->NotifyPages(msg)) return;
     }
     const std::string name = msg.pSender->GetName();
-    router_.Dispatch(msg.sType, {name, 0, msg.pSender, msg.wParam, msg.lParam});
+    router_.Dispatch(msg.type, {name, 0, msg.pSender, msg.wParam, msg.lParam});
     FollowMusic();
 }
 
@@ -349,7 +351,8 @@ void CMainWnd::OnTrayClick(bool rightButton) {
 
 void CMainWnd::OnMenuCommand(const MenuCommand& command) {
     if (!awake_) return;
-    router_.Dispatch("menucommand", {command.name, 0, nullptr, command.checked ? 1u : 0u, 0});
+    router_.Dispatch(NotifyType::MenuCommand,
+                     {command.name, 0, nullptr, command.checked ? 1u : 0u, 0});
 }
 
 void CMainWnd::OnTimer(int id) {

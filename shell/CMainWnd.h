@@ -53,10 +53,10 @@ struct MenuCommand {
 // processes arrive as IpcMessage and are handled exactly like the window's
 // own registered messages. While the system sleeps every message is ignored
 // except the wake-up itself. Destruction stops the workers and the devices.
-// Control notifications, menu commands ("menucommand") and input-hook
-// messages ("hook") go through one route table (ControlRouter); nearly every
-// route acts on the current device and does nothing without one, or when the
-// device lacks the page it needs.
+// Control notifications, menu commands (NotifyType::MenuCommand) and
+// input-hook messages (NotifyType::Hook) go through one route table
+// (ControlRouter); nearly every route acts on the current device and does
+// nothing without one, or when the device lacks the page it needs.
 class CMainWnd : public INotifyUI, public DeviceManagerHost, public InputCaptureReceiver {
 public:
     enum TimerId {
@@ -94,7 +94,7 @@ public:
 
     // The route table: the number of actions a notification of `type` from
     // a control named `name` ran.
-    int Route(std::string_view type, const RouteHit& hit) { return router_.Dispatch(type, hit); }
+    int Route(NotifyType type, const RouteHit& hit) { return router_.Dispatch(type, hit); }
 
     DeviceManager& Devices() { return *devices_; }
     DeviceRecordList& Slots() { return slots_; }
@@ -128,13 +128,13 @@ private:
     void AddKeyAndMacroRoutes();
     void AddDeviceSettingRoutes();
     // Adds an action on the current device; without one it does nothing.
-    void AddDeviceRoute(std::string type, NameRule rule,
+    void AddDeviceRoute(NotifyType type, NameRule rule,
                         std::function<void(CQelvanorUSBDevice&, const RouteHit&)> action,
                         RoutePass pass);
-    void AddDeviceRoute(std::string type, NameRule rule,
+    void AddDeviceRoute(NotifyType type, NameRule rule,
                         std::function<void(CQelvanorUSBDevice&, const RouteHit&)> action);
     // Adds a change on the current device's lighting page.
-    void AddLightRoute(std::string type, NameRule rule,
+    void AddLightRoute(NotifyType type, NameRule rule,
                        std::function<void(LightPageActions&, const RouteHit&)> action);
     // Runs a change on the current device's lighting page, if it has one.
     void WithLightPage(const std::function<void(LightPageActions&)>& action);

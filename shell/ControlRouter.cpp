@@ -6,17 +6,17 @@
 
 namespace omni {
 
-void ControlRouter::Add(std::string type, NameRule rule, RouteAction action) {
+void ControlRouter::Add(NotifyType type, NameRule rule, RouteAction action) {
     const RoutePass pass =
         rule.kind == NameRule::Kind::Indexed ? RoutePass::Indexed : RoutePass::Exact;
-    Add(std::move(type), std::move(rule), pass, std::move(action));
+    Add(type, std::move(rule), pass, std::move(action));
 }
 
-void ControlRouter::Add(std::string type, NameRule rule, RoutePass pass, RouteAction action) {
-    routes_[std::move(type)].push_back({std::move(rule), pass, std::move(action)});
+void ControlRouter::Add(NotifyType type, NameRule rule, RoutePass pass, RouteAction action) {
+    routes_[type].push_back({std::move(rule), pass, std::move(action)});
 }
 
-int ControlRouter::Dispatch(std::string_view type, const RouteHit& hit) const {
+int ControlRouter::Dispatch(NotifyType type, const RouteHit& hit) const {
     auto it = routes_.find(type);
     if (it == routes_.end()) return 0;
     const std::optional<SplitName> split = SplitControlName(hit.name);

@@ -50,15 +50,14 @@ enum class RoutePass { Indexed, Exact, Also };
 // were added in), so one name can run one route per pass and no more. By
 // default an indexed rule is in the indexed pass and an exact rule in the
 // exact pass; a route added to the "also" pass runs besides those. A name
-// without "_" has no indexed form. Types are compared exactly.
+// without "_" has no indexed form.
 class ControlRouter {
 public:
-    void Add(std::string type, NameRule rule, RouteAction action);
-    void Add(std::string type, NameRule rule, RoutePass pass, RouteAction action);
+    void Add(NotifyType type, NameRule rule, RouteAction action);
+    void Add(NotifyType type, NameRule rule, RoutePass pass, RouteAction action);
 
     // The number of actions that ran.
-    int Dispatch(std::string_view type, const RouteHit& hit) const;
-
+    int Dispatch(NotifyType type, const RouteHit& hit) const;
 
 private:
     struct Route {
@@ -66,7 +65,7 @@ private:
         RoutePass pass;
         RouteAction action;
     };
-    std::map<std::string, std::vector<Route>, std::less<>> routes_;
+    std::map<NotifyType, std::vector<Route>> routes_;
 };
 
 }  // namespace omni

@@ -57,21 +57,21 @@ std::string InsertCount(std::string text, int n) {
 // ---------------------------------------------------------------------------
 // Helpers
 
-void CMainWnd::AddDeviceRoute(std::string type, NameRule rule,
+void CMainWnd::AddDeviceRoute(NotifyType type, NameRule rule,
                               std::function<void(CQelvanorUSBDevice&, const RouteHit&)> action,
                               RoutePass pass) {
-    router_.Add(std::move(type), std::move(rule), pass,
+    router_.Add(type, std::move(rule), pass,
                 [this, action = std::move(action)](const RouteHit& hit) {
                     if (CQelvanorUSBDevice* device = devices_->CurrentDevice())
                         action(*device, hit);
                 });
 }
 
-void CMainWnd::AddDeviceRoute(std::string type, NameRule rule,
+void CMainWnd::AddDeviceRoute(NotifyType type, NameRule rule,
                               std::function<void(CQelvanorUSBDevice&, const RouteHit&)> action) {
     const RoutePass pass =
         rule.kind == NameRule::Kind::Indexed ? RoutePass::Indexed : RoutePass::Exact;
-    AddDeviceRoute(std::move(type), std::move(rule), std::move(action), pass);
+    AddDeviceRoute(type, std::move(rule), std::move(action), pass);
 }
 
 void CMainWnd::WithLightPage(const std::function<void(LightPageActions&)>& action) {
@@ -86,12 +86,11 @@ void CMainWnd::WithLightPage(const std::function<void(LightPageActions&)>& actio
     }
 }
 
-void CMainWnd::AddLightRoute(std::string type, NameRule rule,
+void CMainWnd::AddLightRoute(NotifyType type, NameRule rule,
                              std::function<void(LightPageActions&, const RouteHit&)> action) {
-    router_.Add(std::move(type), std::move(rule),
-                [this, action = std::move(action)](const RouteHit& hit) {
-                    WithLightPage([&](LightPageActions& actions) { action(actions, hit); });
-                });
+    router_.Add(type, std::move(rule), [this, action = std::move(action)](const RouteHit& hit) {
+        WithLightPage([&](LightPageActions& actions) { action(actions, hit); });
+    });
 }
 
 bool CMainWnd::Confirm(const char* key) {
@@ -253,7 +252,7 @@ void CMainWnd::AddRoutes() {
 
 void CMainWnd::AddWindowRoutes() {
     const auto click = [this](const char* name, std::function<void()> action) {
-        router_.Add("click", NameRule::Exact(name),
+        router_.Add(NotifyType::Click, NameRule::Exact(name),
                     [action = std::move(action)](const RouteHit&) { action(); });
     };
     click("closebtn", [this] {
@@ -278,34 +277,35 @@ void CMainWnd::AddWindowRoutes() {
     click("music_setting_btn", [this] { OpenMusicStyles(); });
     click("logo_btn", [this] { host_.OpenWebSite(); });
     click("WebLink_btn", [this] { host_.OpenWebSite(); });
-    router_.Add("click", NameRule::Indexed("windowdeviceset_"), [this](const RouteHit& hit) {
-        if (hit.index == 0 || hit.index == 1) host_.OpenInputSettings(hit.index);
-    });
+    router_.Add(NotifyType::Click, NameRule::Indexed("windowdeviceset_"),
+                [this](const RouteHit& hit) {
+                    if (hit.index == 0 || hit.index == 1) host_.OpenInputSettings(hit.index);
+                });
 
-    router_.Add("windowsize", NameRule::Exact("root"), [this](const RouteHit&) {
+    router_.Add(NotifyType::WindowSize, NameRule::Exact("root"), [this](const RouteHit&) {
         if (!displayChanged_) return;
         displayChanged_ = false;
         RunDpiRule();
     });
     for (const char* name : {"device_select", "synchro_device_select"}) {
-        router_.Add("selectchanged", NameRule::Exact(name),
+        router_.Add(NotifyType::SelectChanged, NameRule::Exact(name),
                     [this](const RouteHit& hit) { SelectTabOf(hit.sender); });
     }
     for (size_t i = 0; i < CDeviceProfileUI::kPageTabs.size(); ++i) {
         AddDeviceRoute(
-            "selectchanged", NameRule::Exact(CDeviceProfileUI::kPageTabs[i]),
+            NotifyType::SelectChanged, NameRule::Exact(CDeviceProfileUI::kPageTabs[i]),
             [this, page = static_cast<int>(i) + 1](CQelvanorUSBDevice& device, const RouteHit&) {
                 ShowDevicePage(device, page);
             });
     }
 
-    router_.Add("menucommand", NameRule::Exact("exit"), [this](const RouteHit&) {
+    router_.Add(NotifyType::MenuCommand, NameRule::Exact("exit"), [this](const RouteHit&) {
         host_.CloseChildWindows();
         host_.Quit();
     });
-    router_.Add("menucommand", NameRule::Exact("about_menu"),
+    router_.Add(NotifyType::MenuCommand, NameRule::Exact("about_menu"),
                 [this](const RouteHit&) { host_.OpenAbout(); });
-    router_.Add("menucommand", NameRule::Exact("setwnd_menu"),
+    router_.Add(NotifyType::MenuCommand, NameRule::Exact("setwnd_menu"),
                 [this](const RouteHit&) { host_.OpenSettings(false); });
 }
 
@@ -313,7 +313,7 @@ void CMainWnd::AddProfileRoutes() {
     const auto profileClick =
         [this](const char* name, const char* confirm,
                std::function<void(CQelvanorUSBDevice&, CDeviceProfileUI&)> action) {
-            AddDeviceRoute("click", NameRule::Exact(name),
+            AddDeviceRoute(NotifyType::Click, NameRule::Exact(name),
                            [this, confirm, action = std::move(action)](CQelvanorUSBDevice& device,
                                                                        const RouteHit&) {
                                CDeviceProfileUI* profiles = device.ProfilePage();
@@ -347,19 +347,19 @@ void CMainWnd::AddProfileRoutes() {
     profileClick("device_profile_edit_save_btn", nullptr,
                  [this](CQelvanorUSBDevice& device, CDeviceProfileUI&) { RenameProfile(device); });
     // Written exactly so: another spelling is not the profile bar's button.
-    AddDeviceRoute("click", NameRule::ExactCase("profile_fun_spread_btn"),
+    AddDeviceRoute(NotifyType::Click, NameRule::ExactCase("profile_fun_spread_btn"),
                    [](CQelvanorUSBDevice& device, const RouteHit&) {
                        if (CDeviceProfileUI* p = device.ProfilePage())
                            p->ShowProfileMenu(!p->IsProfileMenuVisible());
                    });
-    AddDeviceRoute("itemselect", NameRule::Exact("device_profile_combo"),
+    AddDeviceRoute(NotifyType::ItemSelect, NameRule::Exact("device_profile_combo"),
                    [this](CQelvanorUSBDevice& device, const RouteHit&) {
                        // Choosing again within the wait starts it over.
                        profileSwitchDevice_ = &device;
                        loop_.SetTimer(this, kTimerProfileSwitch, kProfileSwitchDelayMs,
                                       [this] { OnTimer(kTimerProfileSwitch); });
                    });
-    AddDeviceRoute("click", NameRule::Exact("default_btn"),
+    AddDeviceRoute(NotifyType::Click, NameRule::Exact("default_btn"),
                    [this](CQelvanorUSBDevice& device, const RouteHit&) {
                        if (!Confirm("message_text_22")) return;
                        if (auto* keys = device.Capability<KeyAssignments>()) {
@@ -371,61 +371,61 @@ void CMainWnd::AddProfileRoutes() {
 }
 
 void CMainWnd::AddLightingRoutes() {
-    AddLightRoute("itemselect", NameRule::Exact("light_combo_modeSelect"),
+    AddLightRoute(NotifyType::ItemSelect, NameRule::Exact("light_combo_modeSelect"),
                   [](LightPageActions& a, const RouteHit&) { a.ChooseMode(); });
-    AddLightRoute("itemselect", NameRule::Exact("light_combo_custommodeSelect"),
+    AddLightRoute(NotifyType::ItemSelect, NameRule::Exact("light_combo_custommodeSelect"),
                   [](LightPageActions& a, const RouteHit&) { a.ChooseCustomMode(); });
-    AddLightRoute("itemselect", NameRule::Exact("light_combo_ZZCCmodeSelect"),
+    AddLightRoute(NotifyType::ItemSelect, NameRule::Exact("light_combo_ZZCCmodeSelect"),
                   [](LightPageActions& a, const RouteHit&) { a.ChooseSubMode(); });
-    AddLightRoute("itemselect", NameRule::Exact("light_combo_audiomodeSelect"),
+    AddLightRoute(NotifyType::ItemSelect, NameRule::Exact("light_combo_audiomodeSelect"),
                   [](LightPageActions& a, const RouteHit&) { a.ChooseMusicMode(); });
-    AddLightRoute("valuechanged", NameRule::Exact("deng_light_slider"),
+    AddLightRoute(NotifyType::ValueChanged, NameRule::Exact("deng_light_slider"),
                   [](LightPageActions& a, const RouteHit&) { a.ChangeBrightness(); });
-    AddLightRoute("valuechanged", NameRule::Exact("deng_speed_slider"),
+    AddLightRoute(NotifyType::ValueChanged, NameRule::Exact("deng_speed_slider"),
                   [](LightPageActions& a, const RouteHit&) { a.ChangeSpeed(); });
-    AddLightRoute("selectchanged", NameRule::Exact("deng_FXL_check"),
+    AddLightRoute(NotifyType::SelectChanged, NameRule::Exact("deng_FXL_check"),
                   [](LightPageActions& a, const RouteHit&) { a.ChangeDirection(1); });
-    AddLightRoute("selectchanged", NameRule::Exact("deng_FXR_check"),
+    AddLightRoute(NotifyType::SelectChanged, NameRule::Exact("deng_FXR_check"),
                   [](LightPageActions& a, const RouteHit&) { a.ChangeDirection(0); });
-    AddLightRoute("selectchanged", NameRule::Exact("deng_7color_check"),
+    AddLightRoute(NotifyType::SelectChanged, NameRule::Exact("deng_7color_check"),
                   [](LightPageActions& a, const RouteHit&) { a.ChangeSevenColour(); });
-    AddLightRoute("selectchanged", NameRule::Exact("deng_7audiocolor_check"),
+    AddLightRoute(NotifyType::SelectChanged, NameRule::Exact("deng_7audiocolor_check"),
                   [](LightPageActions& a, const RouteHit&) { a.ChooseMusicMode(); });
     for (const char* name : {"audio_BkColor_check", "audio_FgColor_check"}) {
-        AddLightRoute("selectchanged", NameRule::Exact(name),
+        AddLightRoute(NotifyType::SelectChanged, NameRule::Exact(name),
                       [](LightPageActions& a, const RouteHit&) { a.ChooseMusicEditedColour(); });
     }
     for (int c = 0; c < 3; ++c) {
-        AddLightRoute("killfocus", NameRule::Exact(CLightControlUI::kColourEdits[c]),
+        AddLightRoute(NotifyType::KillFocus, NameRule::Exact(CLightControlUI::kColourEdits[c]),
                       [c](LightPageActions& a, const RouteHit&) { a.CommitColourEdit(c); });
-        AddLightRoute("killfocus", NameRule::Exact(CLightControlUI::kAudioEdits[c]),
+        AddLightRoute(NotifyType::KillFocus, NameRule::Exact(CLightControlUI::kAudioEdits[c]),
                       [c](LightPageActions& a, const RouteHit&) { a.CommitMusicEdit(c); });
     }
-    AddLightRoute("colorchanged", NameRule::Exact("deng_Color_Pallet"),
+    AddLightRoute(NotifyType::ColorChanged, NameRule::Exact("deng_Color_Pallet"),
                   [](LightPageActions& a, const RouteHit&) { a.ChoosePaletteColour(); });
-    AddLightRoute("colorchanged", NameRule::Exact("deng_audioColor_Pallet"),
+    AddLightRoute(NotifyType::ColorChanged, NameRule::Exact("deng_audioColor_Pallet"),
                   [](LightPageActions& a, const RouteHit&) { a.ChooseMusicPaletteColour(); });
-    AddLightRoute("click", NameRule::Indexed("color_option_"),
+    AddLightRoute(NotifyType::Click, NameRule::Indexed("color_option_"),
                   [](LightPageActions& a, const RouteHit& hit) { a.ChooseSwatch(hit.index); });
-    AddLightRoute("click", NameRule::Indexed("audiocolor_option_"),
+    AddLightRoute(NotifyType::Click, NameRule::Indexed("audiocolor_option_"),
                   [](LightPageActions& a, const RouteHit& hit) { a.ChooseMusicSwatch(hit.index); });
-    AddLightRoute("click", NameRule::Exact("Close_bkColor_btn"),
+    AddLightRoute(NotifyType::Click, NameRule::Exact("Close_bkColor_btn"),
                   [](LightPageActions& a, const RouteHit&) { a.CloseMusicBackground(); });
-    AddLightRoute("click", NameRule::Exact("custom_bright_color_btn"),
+    AddLightRoute(NotifyType::Click, NameRule::Exact("custom_bright_color_btn"),
                   [](LightPageActions& a, const RouteHit&) { a.FillCustomColours(true); });
-    AddLightRoute("click", NameRule::Exact("custom_off_color_btn"),
+    AddLightRoute(NotifyType::Click, NameRule::Exact("custom_off_color_btn"),
                   [](LightPageActions& a, const RouteHit&) { a.FillCustomColours(false); });
     // Synchronised lighting arrives with its own thread; until then the
     // button changes nothing (a device would stop animating and nothing
     // would paint it).
-    AddDeviceRoute("click", NameRule::Exact("deng_same_mode"),
+    AddDeviceRoute(NotifyType::Click, NameRule::Exact("deng_same_mode"),
                    [](CQelvanorUSBDevice&, const RouteHit&) {});
     // A colour slider names its value and, let go, sets the component: a
     // slider that moved without changing the colour would mislead.
     const char* labels[] = {"R", "G", "B"};
     for (int c = 0; c < 3; ++c) {
         const std::string label = labels[c];
-        router_.Add("valuechanged", NameRule::Exact(label + "_light_slider"),
+        router_.Add(NotifyType::ValueChanged, NameRule::Exact(label + "_light_slider"),
                     [this, label, c](const RouteHit& hit) {
                         UiValueControl* slider = AsValue(hit.sender);
                         if (!slider) return;
@@ -437,7 +437,7 @@ void CMainWnd::AddLightingRoutes() {
 }
 
 void CMainWnd::AddKeyAndMacroRoutes() {
-    AddDeviceRoute("click", NameRule::Indexed("key_"),
+    AddDeviceRoute(NotifyType::Click, NameRule::Indexed("key_"),
                    [this](CQelvanorUSBDevice& device, const RouteHit& hit) {
                        // A mouse keeps one key that clicks.
                        auto* keys = device.Capability<KeyAssignments>();
@@ -449,23 +449,23 @@ void CMainWnd::AddKeyAndMacroRoutes() {
                    });
     // The key page owns its controls; a key the window captured for it
     // arrives as a hook message.
-    AddDeviceRoute("hook", NameRule::Exact("WM_HOOK_KEY_SINGLEKEY_MSG"),
+    AddDeviceRoute(NotifyType::Hook, NameRule::Exact("WM_HOOK_KEY_SINGLEKEY_MSG"),
                    [](CQelvanorUSBDevice& device, const RouteHit& hit) {
                        IKeySetPage* page = KeySetPageOf(device);
                        if (page && page->TakeCapturedKey(hit.wParam, hit.lParam))
                            page->ApplyAssignment();
                    });
     AddDeviceRoute(
-        "click", NameRule::Exact("key_butt_prosave"),
+        NotifyType::Click, NameRule::Exact("key_butt_prosave"),
         [this](CQelvanorUSBDevice& device, const RouteHit&) { StoreKeysAndMacros(device); });
     AddDeviceRoute(
-        "click", NameRule::Exact("reset_repeat_btn"),
+        NotifyType::Click, NameRule::Exact("reset_repeat_btn"),
         [](CQelvanorUSBDevice& device, const RouteHit&) {
             UiControl* panel = device.Kind() == ProductKind::Keyboard ? device.Panel() : nullptr;
             if (UiControl* box = panel ? panel->FindSubControl("repeat_input_richedit") : nullptr)
                 box->SetText("");
         });
-    router_.Add("itemactivate", NameRule::Exact("macro_action"),
+    router_.Add(NotifyType::ItemActivate, NameRule::Exact("macro_action"),
                 [this](const RouteHit&) { host_.ShowMenu("XML\\Menus\\macro_action_menu.xml"); });
 
     // The macro editor. Edits of the macro list are stored at once.
@@ -502,7 +502,7 @@ void CMainWnd::AddKeyAndMacroRoutes() {
          false},
     };
     for (const MacroClick& click : macroClicks) {
-        AddDeviceRoute("click", NameRule::Exact(click.name),
+        AddDeviceRoute(NotifyType::Click, NameRule::Exact(click.name),
                        [this, action = click.action, store = click.store](
                            CQelvanorUSBDevice& device, const RouteHit&) {
                            IMacroPage* page = MacroPageOf(device);
@@ -518,17 +518,17 @@ void CMainWnd::AddKeyAndMacroRoutes() {
         {"macro_inset_movedownkey_btn", MouseMoveDirection::Down},
     };
     for (const auto& [name, direction] : moves) {
-        AddDeviceRoute("click", NameRule::ExactCase(name),
+        AddDeviceRoute(NotifyType::Click, NameRule::ExactCase(name),
                        [direction](CQelvanorUSBDevice& device, const RouteHit&) {
                            if (IMacroPage* page = MacroPageOf(device))
                                page->InsertMouseMove(direction);
                        });
     }
-    AddDeviceRoute("killfocus", NameRule::Exact("macro_delay"),
+    AddDeviceRoute(NotifyType::KillFocus, NameRule::Exact("macro_delay"),
                    [](CQelvanorUSBDevice& device, const RouteHit&) {
                        if (IMacroPage* page = MacroPageOf(device)) page->CommitDelay();
                    });
-    AddDeviceRoute("itemselect", NameRule::Exact("macro_name_list"),
+    AddDeviceRoute(NotifyType::ItemSelect, NameRule::Exact("macro_name_list"),
                    [](CQelvanorUSBDevice& device, const RouteHit&) {
                        if (IMacroPage* page = MacroPageOf(device)) page->MacroChosen();
                    });
@@ -539,7 +539,7 @@ void CMainWnd::AddKeyAndMacroRoutes() {
         for (bool after : {false, true}) {
             const std::string name =
                 std::string(after ? "redio_later_" : "redio_previous_") + delayItems[mode];
-            AddDeviceRoute("menucommand", NameRule::Exact(name),
+            AddDeviceRoute(NotifyType::MenuCommand, NameRule::Exact(name),
                            [after, mode](CQelvanorUSBDevice& device, const RouteHit&) {
                                if (IMacroPage* page = MacroPageOf(device))
                                    page->SetDelayMode(after, mode);
@@ -554,14 +554,15 @@ void CMainWnd::AddKeyAndMacroRoutes() {
     };
     for (int button = 0; button < 5; ++button) {
         for (const auto& [suffix, action] : actions) {
-            AddDeviceRoute("menucommand", NameRule::Exact(std::string(buttons[button]) + suffix),
+            AddDeviceRoute(NotifyType::MenuCommand,
+                           NameRule::Exact(std::string(buttons[button]) + suffix),
                            [button, action](CQelvanorUSBDevice& device, const RouteHit&) {
                                if (IMacroPage* page = MacroPageOf(device))
                                    page->InsertMouseButton(button, action);
                            });
         }
     }
-    AddDeviceRoute("menucommand", NameRule::Exact("macro_action_edit"),
+    AddDeviceRoute(NotifyType::MenuCommand, NameRule::Exact("macro_action_edit"),
                    [](CQelvanorUSBDevice& device, const RouteHit&) {
                        if (IMacroPage* page = MacroPageOf(device)) page->EditSelectedAction();
                    });
@@ -569,7 +570,7 @@ void CMainWnd::AddKeyAndMacroRoutes() {
                              "WM_HOOK_KEY_KBMACROLATER_MSG", "WM_HOOK_KEY_KBMACROSINGLE_MSG",
                              "WM_HOOK_KEY_MSMACRO_MSG", "WM_HOOK_KEY_MSMACROPREVIOUS_MSG",
                              "WM_HOOK_KEY_MSMACROLATER_MSG", "WM_HOOK_KEY_MSMACROSINGLE_MSG"}) {
-        AddDeviceRoute("hook", NameRule::Exact(hook),
+        AddDeviceRoute(NotifyType::Hook, NameRule::Exact(hook),
                        [hook](CQelvanorUSBDevice& device, const RouteHit& hit) {
                            if (IMacroPage* page = MacroPageOf(device))
                                page->TakeHookEvent(hook, hit.wParam, hit.lParam);
@@ -579,7 +580,7 @@ void CMainWnd::AddKeyAndMacroRoutes() {
 
 void CMainWnd::AddDeviceSettingRoutes() {
     // The DPI stage colours are chosen in the palette window.
-    AddDeviceRoute("click", NameRule::Indexed("DPI_color_option_"),
+    AddDeviceRoute(NotifyType::Click, NameRule::Indexed("DPI_color_option_"),
                    [this](CQelvanorUSBDevice& device, const RouteHit& hit) {
                        const Argb start = hit.sender ? hit.sender->GetBkColor() : 0xFF000000u;
                        Argb chosen = start;
@@ -588,29 +589,30 @@ void CMainWnd::AddDeviceSettingRoutes() {
                            stages->SetDpiStageColour(hit.index, chosen);
                    });
     // "tilvo_" DPI controls only mirror each other.
-    router_.Add("movevaluechanged", NameRule::Indexed("tilvo_DPI_slider_"),
+    router_.Add(NotifyType::MoveValueChanged, NameRule::Indexed("tilvo_DPI_slider_"),
                 [this](const RouteHit& hit) {
                     const std::string edit = "tilvo_DPI_edit_" + std::to_string(hit.index);
                     UiValueControl* slider = AsValue(hit.sender);
                     if (UiControl* text = FindNear(hit.sender, edit); text && slider)
                         text->SetText(std::to_string(slider->GetValue()));
                 });
-    router_.Add("killfocus", NameRule::Indexed("tilvo_DPI_edit_"), [this](const RouteHit& hit) {
-        const std::string slider = "tilvo_DPI_slider_" + std::to_string(hit.index);
-        if (auto* bar = AsValue(FindNear(hit.sender, slider)); bar && hit.sender)
-            bar->SetValue(std::atoi(hit.sender->GetText().c_str()));
-    });
+    router_.Add(NotifyType::KillFocus, NameRule::Indexed("tilvo_DPI_edit_"),
+                [this](const RouteHit& hit) {
+                    const std::string slider = "tilvo_DPI_slider_" + std::to_string(hit.index);
+                    if (auto* bar = AsValue(FindNear(hit.sender, slider)); bar && hit.sender)
+                        bar->SetValue(std::atoi(hit.sender->GetText().c_str()));
+                });
 
     // Shooting data: the page answers its own controls; the files of an
     // import or export are asked for here.
-    AddDeviceRoute("click", NameRule::Exact("shootdate_import_btn"),
+    AddDeviceRoute(NotifyType::Click, NameRule::Exact("shootdate_import_btn"),
                    [this](CQelvanorUSBDevice& device, const RouteHit&) {
                        IShootPage* page = ShootPageOf(device);
                        if (!page) return;
                        const std::string path = host_.OpenFileDialog(kShootFilter, kShootPattern);
                        if (!path.empty()) page->Import(path);
                    });
-    AddDeviceRoute("click", NameRule::Exact("shootdate_export_btn"),
+    AddDeviceRoute(NotifyType::Click, NameRule::Exact("shootdate_export_btn"),
                    [this](CQelvanorUSBDevice& device, const RouteHit&) {
                        IShootPage* page = ShootPageOf(device);
                        if (!page) return;
@@ -621,11 +623,11 @@ void CMainWnd::AddDeviceSettingRoutes() {
     // The keys a drag selected on the keyboard or mouse picture.
     for (const char* picture :
          {"device_key_light", "keyboard_device_key_light", "mouse_device_key_light"}) {
-        AddDeviceRoute(
-            "click_select_end", NameRule::Exact(picture),
-            [](CQelvanorUSBDevice& device, const RouteHit&) {
-                if (auto* keys = device.Capability<KeyAssignments>()) keys->SelectAreaKeys();
-            });
+        AddDeviceRoute(NotifyType::SelectEnd, NameRule::Exact(picture),
+                       [](CQelvanorUSBDevice& device, const RouteHit&) {
+                           if (auto* keys = device.Capability<KeyAssignments>())
+                               keys->SelectAreaKeys();
+                       });
     }
 }
 

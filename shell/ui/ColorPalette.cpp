@@ -122,7 +122,7 @@ void ColorPalette::mouseReleaseEvent(QMouseEvent* event) {
     if (dragging_ == Part::None || event->button() != Qt::LeftButton) return;
     PickAt(event->position().toPoint());
     dragging_ = Part::None;
-    ControlNotifier::SendNotify(this, "colorchanged");
+    ControlNotifier::SendNotify(this, NotifyType::ColorChanged);
 }
 
 void ColorPalette::keyPressEvent(QKeyEvent* event) {
@@ -151,7 +151,7 @@ void ColorPalette::keyPressEvent(QKeyEvent* event) {
             return;
     }
     update();
-    ControlNotifier::SendNotify(this, "colorchanged");
+    ControlNotifier::SendNotify(this, NotifyType::ColorChanged);
 }
 
 }  // namespace omni

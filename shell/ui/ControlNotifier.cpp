@@ -49,15 +49,15 @@ public:
         auto* w = static_cast<QWidget*>(watched);
         switch (event->type()) {
             case QEvent::FocusIn:
-                ControlNotifier::SendNotify(w, "setfocus");
+                ControlNotifier::SendNotify(w, NotifyType::SetFocus);
                 break;
             case QEvent::FocusOut:
-                ControlNotifier::SendNotify(w, "killfocus");
+                ControlNotifier::SendNotify(w, NotifyType::KillFocus);
                 break;
             case QEvent::ContextMenu: {
                 const QPoint p = static_cast<QContextMenuEvent*>(event)->globalPos();
                 const intptr_t lParam = (intptr_t(p.y() & 0xFFFF) << 16) | (p.x() & 0xFFFF);
-                ControlNotifier::SendNotify(w, "menu", 0, lParam);
+                ControlNotifier::SendNotify(w, NotifyType::Menu, 0, lParam);
                 break;
             }
             default:
@@ -83,21 +83,21 @@ void AttachButton(QAbstractButton* button) {
         const bool stateChanged = *changed;
         *changed = false;
         QPointer<QAbstractButton> alive(button);
-        ControlNotifier::SendNotify(button, "click");
+        ControlNotifier::SendNotify(button, NotifyType::Click);
         if (alive && button->isCheckable() && stateChanged &&
             (checked || !OptionGroups::InGroup(button))) {
-            ControlNotifier::SendNotify(button, "selectchanged");
+            ControlNotifier::SendNotify(button, NotifyType::SelectChanged);
         }
     });
 }
 
 void AttachSlider(QAbstractSlider* slider) {
     QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [slider](int) {
-        ControlNotifier::SendNotify(slider,
-                                    slider->isSliderDown() ? "movevaluechanged" : "valuechanged");
+        ControlNotifier::SendNotify(slider, slider->isSliderDown() ? NotifyType::MoveValueChanged
+                                                                   : NotifyType::ValueChanged);
     });
     QObject::connect(slider, &QAbstractSlider::sliderReleased, slider,
-                     [slider] { ControlNotifier::SendNotify(slider, "valuechanged"); });
+                     [slider] { ControlNotifier::SendNotify(slider, NotifyType::ValueChanged); });
 }
 
 void AttachCombo(QComboBox* combo) {
@@ -105,7 +105,8 @@ void AttachCombo(QComboBox* combo) {
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo, last](int index) {
         const int old = *last;
         *last = index;
-        ControlNotifier::SendNotify(combo, "itemselect", static_cast<uintptr_t>(index), old);
+        ControlNotifier::SendNotify(combo, NotifyType::ItemSelect, static_cast<uintptr_t>(index),
+                                    old);
     });
 }
 
@@ -121,18 +122,18 @@ void AttachOne(QWidget* w) {
         AttachCombo(combo);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         QObject::connect(edit, &QLineEdit::textEdited, edit,
-                         [edit] { ControlNotifier::SendNotify(edit, "textchanged"); });
+                         [edit] { ControlNotifier::SendNotify(edit, NotifyType::TextChanged); });
         QObject::connect(edit, &QLineEdit::returnPressed, edit,
-                         [edit] { ControlNotifier::SendNotify(edit, "return"); });
+                         [edit] { ControlNotifier::SendNotify(edit, NotifyType::Return); });
     } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
         QObject::connect(rich, &QTextEdit::textChanged, rich,
-                         [rich] { ControlNotifier::SendNotify(rich, "textchanged"); });
+                         [rich] { ControlNotifier::SendNotify(rich, NotifyType::TextChanged); });
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
         QObject::connect(plain, &QPlainTextEdit::textChanged, plain,
-                         [plain] { ControlNotifier::SendNotify(plain, "textchanged"); });
+                         [plain] { ControlNotifier::SendNotify(plain, NotifyType::TextChanged); });
     } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
         QObject::connect(spin, &QSpinBox::valueChanged, spin,
-                         [spin] { ControlNotifier::SendNotify(spin, "valuechanged"); });
+                         [spin] { ControlNotifier::SendNotify(spin, NotifyType::ValueChanged); });
     }
 }
 
@@ -179,7 +180,7 @@ INotifyUI* NotifyTargetOf(const QWidget* w) {
     return nullptr;
 }
 
-bool SendNotify(QWidget* sender, const std::string& type, uintptr_t wParam, intptr_t lParam) {
+bool SendNotify(QWidget* sender, NotifyType type, uintptr_t wParam, intptr_t lParam) {
     if (SilentScope::Active() || !sender) return false;
     INotifyUI* target = NotifyTargetOf(sender);
     if (!target) return false;

@@ -16,13 +16,12 @@ namespace omni {
 // with SetNotifyTarget. It carries the sender's UiControl, the type and two
 // parameters. Only user actions notify: code that changes a control does so
 // inside a SilentScope (the UiControl setters always do), and nothing is sent
-// meanwhile. Types raised here: "click", "selectchanged" (an option that
-// changed; in a group, only the one that became selected), "itemselect"
-// (wParam new index, lParam old), "valuechanged" (slider released or moved
-// by key), "movevaluechanged" (slider dragged), "textchanged", "return",
-// "setfocus", "killfocus", "menu" (lParam: pointer position y << 16 | x).
-// Lists, palettes, windows and custom controls raise their own through
-// SendNotify.
+// meanwhile. Types raised here (NotifyType): Click, SelectChanged (an
+// option that changed; in a group, only the one that became selected),
+// ItemSelect (wParam new index, lParam old), ValueChanged (slider released
+// or moved by key), MoveValueChanged (slider dragged), TextChanged, Return,
+// SetFocus, KillFocus, Menu (lParam: pointer position y << 16 | x). Lists,
+// palettes, windows and custom controls raise their own through SendNotify.
 namespace ControlNotifier {
 
 // Connects every control of the subtree once; safe to call again.
@@ -32,8 +31,7 @@ void SetNotifyTarget(QWidget* root, INotifyUI* target);
 INotifyUI* NotifyTargetOf(const QWidget* widget);
 
 // Delivers now (unless silent); true when a target received it.
-bool SendNotify(QWidget* sender, const std::string& type, uintptr_t wParam = 0,
-                intptr_t lParam = 0);
+bool SendNotify(QWidget* sender, NotifyType type, uintptr_t wParam = 0, intptr_t lParam = 0);
 
 }  // namespace ControlNotifier
 

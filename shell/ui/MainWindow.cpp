@@ -99,7 +99,7 @@ void MainWindow::UpdateNoDeviceNotice() {
 void MainWindow::Notify(TNotifyUI& msg) {
     if (notifyHandler_) {
         notifyHandler_->Notify(msg);
-    } else if (msg.sType == "click" && msg.pSender) {
+    } else if (msg.type == NotifyType::Click && msg.pSender) {
         OnOwnClick(msg.pSender->GetName());
     }
     WindowImplBase::Notify(msg);

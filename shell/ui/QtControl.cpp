@@ -89,7 +89,7 @@ public:
             OptionGroups::SetChecked(button_, selected);
         }
         if (notify && (selected || !OptionGroups::InGroup(button_))) {
-            ControlNotifier::SendNotify(button_, "selectchanged");
+            ControlNotifier::SendNotify(button_, NotifyType::SelectChanged);
         }
     }
 
@@ -252,7 +252,8 @@ public:
             combo_->setCurrentIndex(index);
         }
         if (notify && old != index) {
-            ControlNotifier::SendNotify(combo_, "itemselect", static_cast<uintptr_t>(index), old);
+            ControlNotifier::SendNotify(combo_, NotifyType::ItemSelect,
+                                        static_cast<uintptr_t>(index), old);
         }
         return true;
     }

@@ -114,7 +114,8 @@ bool SkinList::Select(int index, bool notify) {
         ensureWidgetVisible(Row(index), 0, 0);
     }
     if (notify && old != index) {
-        ControlNotifier::SendNotify(this, "itemselect", static_cast<uintptr_t>(index), old);
+        ControlNotifier::SendNotify(this, NotifyType::ItemSelect, static_cast<uintptr_t>(index),
+                                    old);
     }
     return true;
 }
@@ -131,9 +132,9 @@ bool SkinList::eventFilter(QObject* watched, QEvent* event) {
         setFocus(Qt::MouseFocusReason);
         QPointer<QWidget> alive(row);
         Select(index, true);
-        if (alive) ControlNotifier::SendNotify(row, "itemclick");
+        if (alive) ControlNotifier::SendNotify(row, NotifyType::ItemClick);
     } else if (type == QEvent::MouseButtonDblClick && isEnabled()) {
-        ControlNotifier::SendNotify(row, "itemactivate");
+        ControlNotifier::SendNotify(row, NotifyType::ItemActivate);
     }
     return QScrollArea::eventFilter(watched, event);
 }
@@ -162,7 +163,8 @@ void SkinList::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (QWidget* row = Row(current_)) ControlNotifier::SendNotify(row, "itemactivate");
+            if (QWidget* row = Row(current_))
+                ControlNotifier::SendNotify(row, NotifyType::ItemActivate);
             return;
         default:
             QScrollArea::keyPressEvent(event);

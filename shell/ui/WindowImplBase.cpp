@@ -181,7 +181,7 @@ UiControl* WindowImplBase::FindControl(std::string_view name) const {
     return QtControl::Of(SkinTree::Find(root_, QString::fromUtf8(name.data(), name.size())));
 }
 
-void WindowImplBase::SendNotify(UiControl* control, const std::string& type, uintptr_t wParam,
+void WindowImplBase::SendNotify(UiControl* control, NotifyType type, uintptr_t wParam,
                                 intptr_t lParam, bool async) {
     if (async) {
         std::weak_ptr<int> alive = alive_;
@@ -231,7 +231,7 @@ void WindowImplBase::SetTimer(UiControl* control, int id, int elapseMs) {
     timerOwners_.insert(control);
     std::weak_ptr<int> alive = alive_;
     loop_->SetTimer(control, id, elapseMs, [this, alive, control, id] {
-        if (!alive.expired()) SendNotify(control, "timer", static_cast<uintptr_t>(id));
+        if (!alive.expired()) SendNotify(control, NotifyType::Timer, static_cast<uintptr_t>(id));
     });
 }
 
@@ -298,14 +298,14 @@ void WindowImplBase::RunSystemCommand(uintptr_t command) {
 void WindowImplBase::OnFirstShow() {
     if (shownOnce_ || !root_) return;
     shownOnce_ = true;
-    SendNotify(QtControl::Of(root_), "windowinit", 0, 0, true);
+    SendNotify(QtControl::Of(root_), NotifyType::WindowInit, 0, 0, true);
 }
 
 void WindowImplBase::OnResized() {
     if (!root_) return;
     const QSize size = window_->size();
     PostMessage(WindowMessage::kSize, 0, (intptr_t(size.height()) << 16) | size.width());
-    SendNotify(QtControl::Of(root_), "windowsize");
+    SendNotify(QtControl::Of(root_), NotifyType::WindowSize);
 }
 
 }  // namespace omni

@@ -65,8 +65,8 @@ public:
     UiBuilder& Builder() { return builder_; }
     MessageLoop& Loop() const { return *loop_; }
 
-    void SendNotify(UiControl* control, const std::string& type, uintptr_t wParam = 0,
-                    intptr_t lParam = 0, bool async = false);
+    void SendNotify(UiControl* control, NotifyType type, uintptr_t wParam = 0, intptr_t lParam = 0,
+                    bool async = false);
     void AddVirtualWnd(const std::string& name, INotifyUI* target);
     void RemoveVirtualWnd(const std::string& name);
 

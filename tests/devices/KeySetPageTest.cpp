@@ -85,12 +85,12 @@ struct KeySetPageFixture : ::testing::TestWithParam<int> {
     // A choice in a combo of the page, as the skin reports it.
     void Choose(const char* combo, int index) {
         C(combo)->SelectItem(index);
-        TNotifyUI msg{"itemselect", C(combo)};
+        TNotifyUI msg{NotifyType::ItemSelect, C(combo)};
         ASSERT_TRUE(device->NotifyPages(msg)) << combo;
     }
     void Leave(const char* edit, const std::string& text) {
         C(edit)->SetText(text);
-        TNotifyUI msg{"killfocus", C(edit)};
+        TNotifyUI msg{NotifyType::KillFocus, C(edit)};
         ASSERT_TRUE(device->NotifyPages(msg)) << edit;
     }
     KeyCode Stored() { return device->ProfileData().GetKeyList().at(2).Current; }
@@ -152,16 +152,16 @@ TEST_P(KeySetPageFixture, NumberEditsMacrosAndTheDefaultStoreWhatTheyShow) {
     EXPECT_FALSE(C("keyset_macro_cycle_layout")->IsVisible());
 
     // The default is only shown until a store; cancel shows the stored code.
-    TNotifyUI defaults{"click", C("key_butt_keydefalut")};
+    TNotifyUI defaults{NotifyType::Click, C("key_butt_keydefalut")};
     device->NotifyPages(defaults);
     EXPECT_EQ(C("keyset_function_combo")->GetCurSel(), 0);
     EXPECT_EQ(Values(Stored()), std::make_tuple(0x71, 2, 5));
-    TNotifyUI cancel{"click", C("key_butt_keycancel")};
+    TNotifyUI cancel{NotifyType::Click, C("key_butt_keycancel")};
     device->NotifyPages(cancel);
     EXPECT_EQ(C("keyset_function_combo")->GetCurSel(), 9);
     EXPECT_FALSE(C("key_butt_keysave")->IsEnabled());
     device->NotifyPages(defaults);
-    TNotifyUI save{"click", C("key_butt_keysave")};
+    TNotifyUI save{NotifyType::Click, C("key_butt_keysave")};
     device->NotifyPages(save);
     EXPECT_EQ(Stored(), device->ProfileData().GetKeyList().at(2).Default);
 }

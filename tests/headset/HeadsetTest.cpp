@@ -130,7 +130,7 @@ TEST_F(HeadsetTest, ChoosingPresetFiveSwitchesTheEqualiserOnWithAllBandsZero) {
     Connect();
     probe.Reset();
     Control("6533_eq_option_5")->SetSelected(true);
-    headset->NotifyPages({"selectchanged", Control("6533_eq_option_5")});
+    headset->NotifyPages({NotifyType::SelectChanged, Control("6533_eq_option_5")});
 
     const std::vector<std::string> sets = probe.Calls("set render");
     ASSERT_EQ(sets.size(), 11u);
@@ -150,7 +150,7 @@ TEST_F(HeadsetTest, MovingABandUnderAPresetTurnsToCustomModeWithoutAnEntry) {
     Audio().ChooseEqPreset(3, -1);
     probe.Reset();
     Control("6533_eq_hz_slider_4")->SetValue(-6);
-    headset->NotifyPages({"valuechanged", Control("6533_eq_hz_slider_4")});
+    headset->NotifyPages({NotifyType::ValueChanged, Control("6533_eq_hz_slider_4")});
     EXPECT_EQ(Audio().Settings().EqType, kEqCustom);
     EXPECT_EQ(Voice().EqType(), kEqCustom);
     EXPECT_EQ(Voice().GetSelectedCustomEq(), -1);
@@ -165,7 +165,7 @@ TEST_F(HeadsetTest, CustomEqualisersAreLimitedToTwentyWithNamesComparedWithoutCa
     EXPECT_EQ(headset->CustomEqNames(), std::vector<std::string>{"Bass"});
     // The page says that the name exists.
     Voice().SetCustomEqNameText("BASS");
-    headset->NotifyPages({"click", Control("hs_EQ_btn_save")});
+    headset->NotifyPages({NotifyType::Click, Control("hs_EQ_btn_save")});
     EXPECT_EQ(messages.texts, std::vector<std::string>{"message_text_5"});
 
     for (int n = 2; n <= 20; ++n) {
@@ -192,7 +192,7 @@ TEST_F(HeadsetTest, DeletingKeepsEachRemainingEqualiserWithItsOwnBands) {
     ASSERT_EQ(SaveCustom("b", b), 1);
     ASSERT_EQ(SaveCustom("c", c), 1);
     Voice().SelectCustomEq(1);
-    headset->NotifyPages({"click", Control("hs_EQ_btn_delete")});
+    headset->NotifyPages({NotifyType::Click, Control("hs_EQ_btn_delete")});
 
     EXPECT_EQ(headset->CustomEqNames(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(Voice().GetCustomEqCount(), 2);
@@ -211,7 +211,7 @@ TEST_F(HeadsetTest, DeletingTheOnlyEqualiserLeavesNoNameAlsoAfterReconnecting) {
     Connect();
     ASSERT_EQ(SaveCustom("only", Preset(7)), 1);
     Voice().SelectCustomEq(0);
-    headset->NotifyPages({"click", Control("hs_EQ_btn_delete")});
+    headset->NotifyPages({NotifyType::Click, Control("hs_EQ_btn_delete")});
     EXPECT_TRUE(headset->CustomEqNames().empty());
     EXPECT_EQ(Voice().GetCustomEqCount(), 0);
     EXPECT_EQ(Audio().Settings().EqType, 1);
@@ -226,7 +226,7 @@ TEST_F(HeadsetTest, MicrophoneLevelGoesToTheLibraryAsAFractionAndToTheProfileAsP
     Connect();
     probe.Reset();
     Control("6533_MicIn_slider")->SetValue(37);
-    headset->NotifyPages({"valuechanged", Control("6533_MicIn_slider")});
+    headset->NotifyPages({NotifyType::ValueChanged, Control("6533_MicIn_slider")});
     EXPECT_EQ(probe.Calls("set capture"),
               std::vector<std::string>{"set capture VolumeScalarControl 0.37 aux -1"});
     EXPECT_EQ(headset->HeadsetData().GetHeadsetSettings().MicInValue, 37);
@@ -239,7 +239,7 @@ TEST_F(HeadsetTest, AFailedMuteLeavesTheOptionShowingWhatTheMicrophoneDoes) {
     probe.SetEndpoints(kOmniFlowCapture, {});  // the library refuses what it cannot find
     headset->StartAudio();
     loop.RunPending();
-    headset->NotifyPages({"selectchanged", Control("6533_MicIn_option")});
+    headset->NotifyPages({NotifyType::SelectChanged, Control("6533_MicIn_option")});
     EXPECT_EQ(Control("6533_MicIn_option")->IsSelected(), before);
     EXPECT_EQ(headset->HeadsetData().GetHeadsetSettings(), stored);
 }
@@ -335,7 +335,7 @@ protected:
     // the option shows; a preset acts when it is selected.
     void Choose(const std::string& option) {
         Control(option)->SetSelected(true);
-        headset->NotifyPages({"selectchanged", Control(option)});
+        headset->NotifyPages({NotifyType::SelectChanged, Control(option)});
     }
 
     PulseServer server{{"module-null-sink sink_name=speakers", "module-null-source source_name=hs_raw"}};
@@ -343,7 +343,7 @@ protected:
 
 TEST_F(HeadsetOnSoundServerTest, MicrophoneLevelAndMuteReachTheSourceAndTheProfile) {
     Control("6533_MicIn_slider")->SetValue(37);
-    headset->NotifyPages({"valuechanged", Control("6533_MicIn_slider")});
+    headset->NotifyPages({NotifyType::ValueChanged, Control("6533_MicIn_slider")});
     EXPECT_NE(Pactl({"get-source-volume", "hs_mic"}).find("/  37% /"), std::string::npos)
         << Pactl({"get-source-volume", "hs_mic"});
     EXPECT_EQ(headset->HeadsetData().GetHeadsetSettings().MicInValue, 37);
@@ -371,7 +371,7 @@ TEST_F(HeadsetOnSoundServerTest, PresetOnePutsTheEqualiserInFrontOfTheHeadsetWit
 
 TEST_F(HeadsetOnSoundServerTest, WhenTheProgramEndsNoModuleOfOursIsLeftLoaded) {
     Control("6533_MicMoniter_slider")->SetValue(45);
-    headset->NotifyPages({"valuechanged", Control("6533_MicMoniter_slider")});
+    headset->NotifyPages({NotifyType::ValueChanged, Control("6533_MicMoniter_slider")});
     if (!Control("6533_MicMoniter_option")->IsSelected()) Choose("6533_MicMoniter_option");
     if (Audio().Features().equaliser) Choose("6533_eq_option_3");
     ASSERT_EQ(Ours("monitor").size(), 1u) << Pactl({"list", "short", "modules"});

@@ -16,9 +16,9 @@ protected:
     void Choose(const std::string& name, bool selected = true) {
         FakeControl* control = Control(name);
         control->SetSelected(selected);
-        Send("selectchanged", control);
+        Send(NotifyType::SelectChanged, control);
     }
-    void Send(const char* type, FakeControl* control) {
+    void Send(NotifyType type, FakeControl* control) {
         TNotifyUI msg{type, control, 0, 0};
         EXPECT_TRUE(keyboard->NotifyPages(msg)) << control->GetName();
     }
@@ -81,7 +81,7 @@ TEST_F(KeyboardOptions, SwitchesGoToTheKeyboardAndRepeatSettingsStayInTheProfile
     Firmware().ClearRequests();
     Choose("repeat_delay_check_3");
     Control("repeat_rate_slider")->SetValue(17);
-    Send("valuechanged", Control("repeat_rate_slider"));
+    Send(NotifyType::ValueChanged, Control("repeat_rate_slider"));
     EXPECT_TRUE(Requests(kCmdWriteParameters).empty()) << "the keyboard does not get them";
     EXPECT_EQ(Control("repeat_delay_time_label1")->GetText(), "Repeat_Delay_Time1000ms");
 
@@ -98,7 +98,7 @@ TEST_F(KeyboardOptions, AnOptionLosingItsSelectionChangesNothing) {
     Choose("polling_rate_option_1");
     Choose("polling_rate_option_3", false);  // the group's other half of a change
     EXPECT_EQ(SavedStages().PollingRate, 1);
-    TNotifyUI other{"selectchanged", Control("DeviceProfileItem"), 0, 0};
+    TNotifyUI other{NotifyType::SelectChanged, Control("DeviceProfileItem"), 0, 0};
     EXPECT_FALSE(keyboard->NotifyPages(other));
 }
 
@@ -106,7 +106,7 @@ TEST_F(KeyboardOptions, TheRepeatTestBoxIsEmptiedWithoutChangingSettings) {
     Control("repeat_input_richedit")->SetText("aaaa");
     FakeControl* reset = Control("keyboard_setting_page")->AddChild("reset_repeat_btn", "Button");
     Firmware().ClearRequests();
-    TNotifyUI click{"click", reset, 0, 0};
+    TNotifyUI click{NotifyType::Click, reset, 0, 0};
     EXPECT_TRUE(keyboard->NotifyPages(click));
     EXPECT_EQ(Control("repeat_input_richedit")->GetText(), "");
     EXPECT_TRUE(Requests(kCmdWriteParameters).empty());

@@ -154,7 +154,7 @@ TEST_F(MouseFixture, SixStagesSendFiveAndKeepTheSixth) {
     EXPECT_EQ(Firmware().SettingsBlock(0)[59], 1) << "the sixth stage does not spill over";
     // A change on the page writes the profile back with the sixth stage in it.
     Control("DPI_slider_0")->SetValue(12);
-    ASSERT_TRUE(Notify("valuechanged", "DPI_slider_0"));
+    ASSERT_TRUE(Notify(NotifyType::ValueChanged, "DPI_slider_0"));
     mouse->LoadProfile();
     const std::vector<DpiStage> stored = mouse->MouseData().GetDpiStages();
     ASSERT_EQ(stored.size(), 6u);

@@ -138,9 +138,9 @@ void MouseFixture::WriteMacros(int count, int eventsEach) {
     ASSERT_TRUE(WriteJsonFile(UserFolder() / "macro.config", config));
 }
 
-bool MouseFixture::Notify(const std::string& type, const std::string& control) {
+bool MouseFixture::Notify(NotifyType type, const std::string& control) {
     TNotifyUI msg;
-    msg.sType = type;
+    msg.type = type;
     msg.pSender = panel.Child(control);
     return msg.pSender && mouse->NotifyPages(msg);
 }

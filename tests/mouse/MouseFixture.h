@@ -43,7 +43,7 @@ protected:
     // (or `eventsEach` x 2 when given).
     void WriteMacros(int count, int eventsEach = -1);
     // Sends a notification of a control to the device's pages.
-    bool Notify(const std::string& type, const std::string& control);
+    bool Notify(NotifyType type, const std::string& control);
     FakeControl* Control(const std::string& name) { return panel.Child(name); }
 
     SimMouse& Firmware() { return sim.Mouse(); }

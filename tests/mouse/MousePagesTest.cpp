@@ -65,7 +65,7 @@ TEST_F(MouseFixture, ATypedDpiMovesTheStageAndReachesTheMouse) {
     };
     for (const Case& c : cases) {
         Control("DPI_edit_1")->SetText(c.typed);
-        ASSERT_TRUE(Notify("killfocus", "DPI_edit_1"));
+        ASSERT_TRUE(Notify(NotifyType::KillFocus, "DPI_edit_1"));
         EXPECT_EQ(mouse->MouseData().GetDpiStages()[1].DpiX, c.index) << c.typed;
         EXPECT_EQ(Control("DPI_edit_1")->GetText(), c.shown) << c.typed;
         EXPECT_EQ(Control("DPI_slider_1")->GetValue(), c.index) << c.typed;
@@ -81,17 +81,17 @@ TEST_F(MouseFixture, OneStageStaysEnabledAndTheActiveOneCannotBeSwitchedOff) {
     EXPECT_FALSE(Control("DPI_layout_2")->IsEnabled()) << "no such stage";
 
     Control("DPI_enable_check_1")->SetSelected(false);
-    ASSERT_TRUE(Notify("selectchanged", "DPI_enable_check_1"));
+    ASSERT_TRUE(Notify(NotifyType::SelectChanged, "DPI_enable_check_1"));
     EXPECT_EQ(mouse->MouseData().GetDpiStages()[1].Enabled, 0);
     EXPECT_FALSE(Control("DPI_layout_1")->IsEnabled());
     EXPECT_EQ(Firmware().Settings(0).stages[1].enabled, 0);
 
     // Selecting a stage makes it the active one and sends every row's index.
     Control("DPI_enable_check_1")->SetSelected(true);
-    ASSERT_TRUE(Notify("selectchanged", "DPI_enable_check_1"));
+    ASSERT_TRUE(Notify(NotifyType::SelectChanged, "DPI_enable_check_1"));
     Control("DPI_slider_0")->SetValue(5);
     Control("DPI_select_check_1")->SetSelected(true);
-    ASSERT_TRUE(Notify("selectchanged", "DPI_select_check_1"));
+    ASSERT_TRUE(Notify(NotifyType::SelectChanged, "DPI_select_check_1"));
     EXPECT_EQ(mouse->MouseData().GetActiveDpiStage(), 1);
     EXPECT_EQ(Firmware().Settings(0).activeStage, 1);
     EXPECT_EQ(Firmware().Settings(0).stages[0].x, 5);
@@ -103,10 +103,10 @@ TEST_F(MouseFixture, WhileASliderMovesOnlyItsTextFollows) {
     Connect();
     Firmware().ClearRequests();
     Control("DPI_slider_0")->SetValue(30);
-    ASSERT_TRUE(Notify("movevaluechanged", "DPI_slider_0"));
+    ASSERT_TRUE(Notify(NotifyType::MoveValueChanged, "DPI_slider_0"));
     EXPECT_EQ(Control("DPI_edit_0")->GetText(), "3200");
     EXPECT_TRUE(Requests(kCmdWriteParameters).empty());
-    ASSERT_TRUE(Notify("valuechanged", "DPI_slider_0"));
+    ASSERT_TRUE(Notify(NotifyType::ValueChanged, "DPI_slider_0"));
     EXPECT_EQ(Firmware().Settings(0).stages[0].x, 30);
 }
 
@@ -124,7 +124,7 @@ TEST_F(MouseFixture, APollingIndexOutsideTheOptionsShowsTheFirst) {
         }
     }
     Control("polling_rate_option_4")->SetSelected(true);
-    ASSERT_TRUE(Notify("selectchanged", "polling_rate_option_4"));
+    ASSERT_TRUE(Notify(NotifyType::SelectChanged, "polling_rate_option_4"));
     EXPECT_EQ(mouse->MouseData().GetMouseSystemStages().ReportStage, 4);
     EXPECT_EQ(Firmware().Settings(0).pollingRate, 4);
 }
@@ -133,13 +133,13 @@ TEST_F(MouseFixture, PointerSettingsAreKeptInTheProfileAndNeverSent) {
     Connect();
     Control("scrolls_page_check")->SetSelected(true);
     Control("scroll_speed_slider")->SetValue(3);
-    ASSERT_TRUE(Notify("selectchanged", "scrolls_page_check"));
+    ASSERT_TRUE(Notify(NotifyType::SelectChanged, "scrolls_page_check"));
     EXPECT_EQ(mouse->MouseData().GetMouseSystemStages().ScrollPage, 1);
 
     Control("scroll_speed_slider")->SetValue(7);
-    ASSERT_TRUE(Notify("valuechanged", "scroll_speed_slider"));
+    ASSERT_TRUE(Notify(NotifyType::ValueChanged, "scroll_speed_slider"));
     Control("pointer_speed_slider")->SetValue(9);
-    ASSERT_TRUE(Notify("valuechanged", "pointer_speed_slider"));
+    ASSERT_TRUE(Notify(NotifyType::ValueChanged, "pointer_speed_slider"));
     mouse->LoadProfile();  // what the file holds
     const MouseSystemStages stored = mouse->MouseData().GetMouseSystemStages();
     EXPECT_EQ(stored.ScrollPage, 0) << "moving the lines switches page scrolling off";
@@ -188,7 +188,7 @@ TEST_F(MouseFixture, AButtonOnThePictureIsAssignedOnTheKeyPageAndReachesTheMouse
 
     auto choose = [&](const char* combo, int index) {
         Control(combo)->SelectItem(index);
-        ASSERT_TRUE(Notify("itemselect", combo)) << combo;
+        ASSERT_TRUE(Notify(NotifyType::ItemSelect, combo)) << combo;
     };
     choose("keyset_function_combo", 7);
     choose("keyset_media_combo", 7);  // mute
@@ -202,9 +202,9 @@ TEST_F(MouseFixture, AButtonOnThePictureIsAssignedOnTheKeyPageAndReachesTheMouse
     EXPECT_EQ(table[3 * slot + 1], 0xE2);
 
     // The factory function comes back shown, and is stored by "save".
-    ASSERT_TRUE(Notify("click", "key_butt_keydefalut"));
+    ASSERT_TRUE(Notify(NotifyType::Click, "key_butt_keydefalut"));
     EXPECT_EQ(mouse->ProfileData().GetKeyList()[3].Current.Packed(), 0x30E200u);
-    ASSERT_TRUE(Notify("click", "key_butt_keysave"));
+    ASSERT_TRUE(Notify(NotifyType::Click, "key_butt_keysave"));
     EXPECT_EQ(mouse->ProfileData().GetKeyList()[3].Current.Packed(), 0x101000u);
 
     mouse->SelectKey(-1);

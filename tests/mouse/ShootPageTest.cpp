@@ -39,16 +39,16 @@ protected:
     std::string Text(const std::string& name) { return Control(name)->GetText(); }
     void Select(const std::string& option) {
         Control(option)->SetSelected(true);
-        Notify("selectchanged", option);
+        Notify(NotifyType::SelectChanged, option);
     }
     // Types into an edit and leaves it.
     void Type(const std::string& edit, const std::string& text) {
         Control(edit)->SetText(text);
-        Notify("killfocus", edit);
+        Notify(NotifyType::KillFocus, edit);
     }
     void Switch(const std::string& check, bool on) {
         Control(check)->SetSelected(on);
-        Notify("selectchanged", check);
+        Notify(NotifyType::SelectChanged, check);
     }
     static std::string Bytes(const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -105,13 +105,13 @@ TEST_F(ShootPageFixture, ACommittedEditStoresTheShownBullet) {
 }
 
 TEST_F(ShootPageFixture, NavigationStopsAtTheEndsAndAGunShowsTheSameBullet) {
-    Notify("click", "bullet_selected_prev");
+    Notify(NotifyType::Click, "bullet_selected_prev");
     EXPECT_EQ(Text("bullet_select_index"), "1");
     Select("bullet_op_29");
-    Notify("click", "bullet_selected_next");
+    Notify(NotifyType::Click, "bullet_selected_next");
     EXPECT_EQ(Text("bullet_select_index"), "30");
     EXPECT_TRUE(Control("bullet_op_29")->IsSelected());
-    Notify("click", "bullet_selected_prev");
+    Notify(NotifyType::Click, "bullet_selected_prev");
     EXPECT_EQ(Page().CurrentBullet(), 28);
     EXPECT_FALSE(Control("bullet_op_29")->IsSelected());
 
@@ -127,7 +127,7 @@ TEST_F(ShootPageFixture, NavigationStopsAtTheEndsAndAGunShowsTheSameBullet) {
 
     // The option that lost its selection reports too: it changes nothing.
     Control("shoot_gun_op_0")->SetSelected(false);
-    Notify("selectchanged", "shoot_gun_op_0");
+    Notify(NotifyType::SelectChanged, "shoot_gun_op_0");
     EXPECT_EQ(Page().CurrentGun(), 2);
 }
 
@@ -191,7 +191,7 @@ TEST_F(ShootPageFixture, SaveSendsTheFourFilesToTheMouse) {
     Switch("bullet_y_check", false);
     Control("bullet_y_eidt")->SetText("7");
     Type("bullet_delay_eidt", "300");
-    ASSERT_TRUE(Notify("click", "shootdate_save_btn"));
+    ASSERT_TRUE(Notify(NotifyType::Click, "shootdate_save_btn"));
     loop.RunPending();
 
     ASSERT_FALSE(Requests(0x17).empty());

@@ -196,7 +196,7 @@ TEST_F(MainFixture, TheLightStateCommandShowsItsTextAndAClickAnnouncesTheChangeT
     ASSERT_TRUE(peer.Connect(dir / "omni.sock"));
     while (server.PeerCount() == 0)
         std::this_thread::yield();
-    TNotifyUI click{"click", root.Child("control_light_status")};
+    TNotifyUI click{NotifyType::Click, root.Child("control_light_status")};
     logic->Notify(click);
     EXPECT_EQ(root.Child("control_light_status")->GetTextKey(), "control_light_on_text");
     auto announced = peer.Receive(1000);
@@ -345,7 +345,7 @@ TEST_F(MainFixture, TheFirstScanBringsTheWindowUpWithTheNoticeWhenNothingIsAttac
 }
 
 TEST_F(MainFixture, CloseHidesToTheTrayOrMinimisesWithoutOneAndExitQuits) {
-    TNotifyUI close{"click", root.AddChild("closebtn", "Button")};
+    TNotifyUI close{NotifyType::Click, root.AddChild("closebtn", "Button")};
     logic->Notify(close);
     EXPECT_FALSE(window.visible);
     window.visible = true;

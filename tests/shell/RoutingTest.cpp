@@ -240,7 +240,7 @@ struct RoutingFixture : ::testing::Test {
         return dynamic_cast<FakeControl*>(device.Panel()->FindSubControl(name));
     }
     // A notification from a control of that name; it need not be in a panel.
-    int Send(const std::string& type, const std::string& name, UiControl* sender = nullptr) {
+    int Send(NotifyType type, const std::string& name, UiControl* sender = nullptr) {
         FakeControl loose(name, "Control");
         TNotifyUI msg{type, sender ? sender : &loose};
         const int before = static_cast<int>(boxes.shown.size());
@@ -281,14 +281,14 @@ TEST_F(RoutingFixture, TheOpenNoticeNamesEveryDeviceThatCannotBeOpenedAndWhy) {
 
 TEST_F(RoutingFixture, AKeyNumberIsAnIndexedNameButAKeyButtonIsNot) {
     TestKeyboard& keyboard = ConnectKeyboard();
-    Send("click", "key_12");
+    Send(NotifyType::Click, "key_12");
     EXPECT_EQ(keyboard.SelectedKey(), 12);
-    Send("click", "key_butt_keysave", InPanel(keyboard, "key_butt_keysave"));
+    Send(NotifyType::Click, "key_butt_keysave", InPanel(keyboard, "key_butt_keysave"));
     EXPECT_EQ(keyboard.SelectedKey(), 12) << "\"key_butt_\" is not \"key_\"";
-    Send("click", "KEY_7");
+    Send(NotifyType::Click, "KEY_7");
     EXPECT_EQ(keyboard.SelectedKey(), 7);
     // The only key that clicks is never taken away.
-    Send("click", "key_3");
+    Send(NotifyType::Click, "key_3");
     EXPECT_EQ(keyboard.SelectedKey(), 7);
     EXPECT_EQ(boxes.shown, Log{"message_text_6"});
 }
@@ -296,16 +296,16 @@ TEST_F(RoutingFixture, AKeyNumberIsAnIndexedNameButAKeyButtonIsNot) {
 TEST_F(RoutingFixture, FiveNamesAreCaseSensitiveAndTheOthersAreNot) {
     TestKeyboard& keyboard = ConnectKeyboard();
     FakeControl* menu = InPanel(keyboard, "profile_menu_layout");
-    Send("click", "Profile_Fun_Spread_Btn");
+    Send(NotifyType::Click, "Profile_Fun_Spread_Btn");
     EXPECT_FALSE(menu->IsVisible());
-    Send("click", "profile_fun_spread_btn");
+    Send(NotifyType::Click, "profile_fun_spread_btn");
     EXPECT_TRUE(menu->IsVisible());
-    Send("click", "Macro_Inset_MoveUpKey_Btn");
+    Send(NotifyType::Click, "Macro_Inset_MoveUpKey_Btn");
     EXPECT_TRUE(keyboard.macros.log.empty());
-    Send("click", "macro_inset_moveupkey_btn");
+    Send(NotifyType::Click, "macro_inset_moveupkey_btn");
     EXPECT_EQ(keyboard.macros.log, Log{"pointer 2"});
 
-    EXPECT_EQ(Send("click", "DEFAULT_BTN"), 1);
+    EXPECT_EQ(Send(NotifyType::Click, "DEFAULT_BTN"), 1);
     EXPECT_EQ(boxes.shown.back(), "message_text_22");
 }
 
@@ -314,7 +314,7 @@ TEST_F(RoutingFixture, FiveNamesAreCaseSensitiveAndTheOthersAreNot) {
 // message, and the key edit switches the capture on and off.
 TEST_F(RoutingFixture, TheKeyPageOwnsItsControlsAndStoresEveryChoiceOnTheSelectedKey) {
     TestKeyboard& keyboard = ConnectKeyboard();
-    Send("click", "key_12");
+    Send(NotifyType::Click, "key_12");
     auto stored = [&keyboard] { return keyboard.ProfileData().GetKeyList().at(12).Current; };
     auto codeOf = [](const KeyCode& c) { return std::make_tuple(c.Type, c.Value1, c.Value2); };
     EXPECT_TRUE(InPanel(keyboard, "keyset_layout")->IsVisible()) << "a selected key shows the page";
@@ -322,21 +322,21 @@ TEST_F(RoutingFixture, TheKeyPageOwnsItsControlsAndStoresEveryChoiceOnTheSelecte
     for (const char* name : {"keyset_function_combo", "keyset_media_combo",
                              "keyset_macro_over_combo", "key_butt_keysave"}) {
         FakeControl loose(name, "Control");
-        EXPECT_EQ(logic->Route("itemselect", {name, 0, &loose, 0, 0}), 0) << name;
-        EXPECT_EQ(logic->Route("click", {name, 0, &loose, 0, 0}), 0) << name;
+        EXPECT_EQ(logic->Route(NotifyType::ItemSelect, {name, 0, &loose, 0, 0}), 0) << name;
+        EXPECT_EQ(logic->Route(NotifyType::Click, {name, 0, &loose, 0, 0}), 0) << name;
     }
     FakeControl* functions = InPanel(keyboard, "keyset_function_combo");
     functions->SelectItem(7);  // media and web
-    Send("itemselect", "keyset_function_combo", functions);
+    Send(NotifyType::ItemSelect, "keyset_function_combo", functions);
     FakeControl* media = InPanel(keyboard, "keyset_media_combo");
     media->SelectItem(1);  // play / pause
-    Send("itemselect", "keyset_media_combo", media);
+    Send(NotifyType::ItemSelect, "keyset_media_combo", media);
     EXPECT_EQ(codeOf(stored()), std::make_tuple(0x30, 0xCD, 0x00));
     EXPECT_EQ(InPanel(keyboard, "function_switch_tablayout")->GetCurSel(), 7);
     EXPECT_TRUE(InPanel(keyboard, "key_butt_keycancel")->IsEnabled());
 
     functions->SelectItem(6);  // keyboard key
-    Send("itemselect", "keyset_function_combo", functions);
+    Send(NotifyType::ItemSelect, "keyset_function_combo", functions);
     const uint32_t hook = *registry.Find("WM_HOOK_KEY_SINGLEKEY_MSG");
     KeyHookRecord f4{0, 0x3E, 0, 0, 0};
     logic->HandleMessage(hook, 256, reinterpret_cast<intptr_t>(&f4));
@@ -348,14 +348,16 @@ TEST_F(RoutingFixture, TheKeyPageOwnsItsControlsAndStoresEveryChoiceOnTheSelecte
     EXPECT_EQ(codeOf(stored()), std::make_tuple(0x20, 0x00, 0x3D)) << "neither changes it";
     FakeControl* alt = InPanel(keyboard, "key_ComBox_check_3");
     alt->SetSelected(true);
-    Send("selectchanged", "key_ComBox_check_3", alt);
+    Send(NotifyType::SelectChanged, "key_ComBox_check_3", alt);
     EXPECT_EQ(codeOf(stored()), std::make_tuple(0x20, 0x04, 0x3D)) << "left Alt + F4";
 
-    Send("setfocus", "keyset_keyboard_text_edit", InPanel(keyboard, "keyset_keyboard_text_edit"));
-    Send("killfocus", "keyset_keyboard_text_edit", InPanel(keyboard, "keyset_keyboard_text_edit"));
+    Send(NotifyType::SetFocus, "keyset_keyboard_text_edit",
+         InPanel(keyboard, "keyset_keyboard_text_edit"));
+    Send(NotifyType::KillFocus, "keyset_keyboard_text_edit",
+         InPanel(keyboard, "keyset_keyboard_text_edit"));
     EXPECT_EQ(capture.calls, (Log{"install 1 keys mouse", "uninstall"}));
 
-    Send("click", "key_butt_prosave", InPanel(keyboard, "key_butt_prosave"));
+    Send(NotifyType::Click, "key_butt_prosave", InPanel(keyboard, "key_butt_prosave"));
     EXPECT_FALSE(InPanel(keyboard, "key_butt_keycancel")->IsEnabled()) << "the profile went out";
 }
 
@@ -397,42 +399,43 @@ TEST_F(RoutingFixture, WithoutACurrentDeviceEveryDeviceRouteDoesNothing) {
     boxes.answer = 1;  // anything asked would be confirmed
     window.chosenPath = (dir / "chosen.json").string();
     const auto before = FilesUnder(dir / "data");
-    const std::pair<const char*, const char*> routes[] = {
-        {"click", "key_3"},
-        {"click", "key_12"},
-        {"click", "color_option_1"},
-        {"click", "audiocolor_option_1"},
-        {"click", "default_btn"},
-        {"click", "device_add_btn"},
-        {"click", "device_sub_btn"},
-        {"click", "device_copy_btn"},
-        {"click", "device_reset_btn"},
-        {"click", "device_import_btn"},
-        {"click", "device_export_btn"},
-        {"click", "device_profile_edit_save_btn"},
-        {"click", "profile_fun_spread_btn"},
-        {"click", "key_butt_prosave"},
-        {"click", "macro_btn_stopredio"},
-        {"click", "macro_btn_export"},
-        {"click", "shootdate_import_btn"},
-        {"click", "custom_bright_color_btn"},
-        {"click", "Close_bkColor_btn"},
-        {"click", "deng_same_mode"},
-        {"click", "reset_repeat_btn"},
-        {"click", "DPI_color_option_1"},
-        {"itemselect", "device_profile_combo"},
-        {"itemselect", "light_combo_modeSelect"},
-        {"selectchanged", "deng_Op_tab"},
-        {"selectchanged", "deng_FXL_check"},
-        {"valuechanged", "deng_light_slider"},
-        {"killfocus", "deng_edit_R"},
-        {"colorchanged", "deng_Color_Pallet"},
-        {"click_select_end", "device_key_light"},
-        {"menucommand", "left_click"},
+    const std::pair<NotifyType, const char*> routes[] = {
+        {NotifyType::Click, "key_3"},
+        {NotifyType::Click, "key_12"},
+        {NotifyType::Click, "color_option_1"},
+        {NotifyType::Click, "audiocolor_option_1"},
+        {NotifyType::Click, "default_btn"},
+        {NotifyType::Click, "device_add_btn"},
+        {NotifyType::Click, "device_sub_btn"},
+        {NotifyType::Click, "device_copy_btn"},
+        {NotifyType::Click, "device_reset_btn"},
+        {NotifyType::Click, "device_import_btn"},
+        {NotifyType::Click, "device_export_btn"},
+        {NotifyType::Click, "device_profile_edit_save_btn"},
+        {NotifyType::Click, "profile_fun_spread_btn"},
+        {NotifyType::Click, "key_butt_prosave"},
+        {NotifyType::Click, "macro_btn_stopredio"},
+        {NotifyType::Click, "macro_btn_export"},
+        {NotifyType::Click, "shootdate_import_btn"},
+        {NotifyType::Click, "custom_bright_color_btn"},
+        {NotifyType::Click, "Close_bkColor_btn"},
+        {NotifyType::Click, "deng_same_mode"},
+        {NotifyType::Click, "reset_repeat_btn"},
+        {NotifyType::Click, "DPI_color_option_1"},
+        {NotifyType::ItemSelect, "device_profile_combo"},
+        {NotifyType::ItemSelect, "light_combo_modeSelect"},
+        {NotifyType::SelectChanged, "deng_Op_tab"},
+        {NotifyType::SelectChanged, "deng_FXL_check"},
+        {NotifyType::ValueChanged, "deng_light_slider"},
+        {NotifyType::KillFocus, "deng_edit_R"},
+        {NotifyType::ColorChanged, "deng_Color_Pallet"},
+        {NotifyType::SelectEnd, "device_key_light"},
+        {NotifyType::MenuCommand, "left_click"},
     };
     for (const auto& [type, name] : routes) {
         FakeControl sender(name, "Control");
-        EXPECT_GE(logic->Route(type, {name, 0, &sender, 0, 0}), 1) << type << " " << name;
+        EXPECT_GE(logic->Route(type, {name, 0, &sender, 0, 0}), 1)
+            << NotifyTypeText(type) << " " << name;
     }
     logic->HandleMessage(*registry.Find("WM_HOOK_KEY_KBMACRO_MSG"), 1, 2);
     EXPECT_TRUE(boxes.shown.empty());
@@ -445,7 +448,7 @@ TEST_F(RoutingFixture, WithoutACurrentDeviceEveryDeviceRouteDoesNothing) {
 TEST_F(RoutingFixture, TheProfileSwitchHappens400MsAfterTheLastChoiceAndReachesTheKeyboard) {
     TestKeyboard& keyboard = ConnectKeyboard();
     boxes.answer = 1;
-    Send("click", "device_add_btn");
+    Send(NotifyType::Click, "device_add_btn");
     ASSERT_EQ(boxes.shown, Log{"message_text_27"});
     CDeviceProfileUI& profiles = *keyboard.ProfilePage();
     ASSERT_EQ(profiles.GetProfileCount(), 2);
@@ -458,9 +461,10 @@ TEST_F(RoutingFixture, TheProfileSwitchHappens400MsAfterTheLastChoiceAndReachesT
 
     FakeControl* combo = InPanel(keyboard, "device_profile_combo");
     combo->SelectItem(1);
-    Send("itemselect", "device_profile_combo", combo);
+    Send(NotifyType::ItemSelect, "device_profile_combo", combo);
     loop.AdvanceBy(300);
-    Send("itemselect", "device_profile_combo", combo);  // chosen again: the wait starts over
+    Send(NotifyType::ItemSelect, "device_profile_combo",
+         combo);  // chosen again: the wait starts over
     loop.AdvanceBy(399);
     EXPECT_EQ(keyboard.ProfileBaseName(), first);
     EXPECT_NE(sim.Keyboard().Settings().modeCode, 5);
@@ -492,7 +496,7 @@ TEST_F(RoutingFixture, StoringKeysAndMacrosReportsAFailureOrTheEventsTooMany) {
         keyboard.macroResult = c.result;
         InPanel(keyboard, "key_butt_keysave")->SetEnabled(true);
         boxes.shown.clear();
-        Send("click", "key_butt_prosave", InPanel(keyboard, "key_butt_prosave"));
+        Send(NotifyType::Click, "key_butt_prosave", InPanel(keyboard, "key_butt_prosave"));
         EXPECT_EQ(boxes.shown, c.shown) << "result " << c.result;
         EXPECT_FALSE(InPanel(keyboard, "key_butt_keysave")->IsEnabled())
             << "the key page learns the profile went out; result " << c.result;
@@ -500,7 +504,7 @@ TEST_F(RoutingFixture, StoringKeysAndMacrosReportsAFailureOrTheEventsTooMany) {
     // Macro-list edits store too, the macro page first.
     keyboard.macroResult = -1;
     boxes.shown.clear();
-    Send("click", "macro_btn_up");
+    Send(NotifyType::Click, "macro_btn_up");
     EXPECT_EQ(keyboard.macros.log, Log{"move 0"});
     EXPECT_EQ(boxes.shown, Log{"message_text_7"});
 }
@@ -508,7 +512,7 @@ TEST_F(RoutingFixture, StoringKeysAndMacrosReportsAFailureOrTheEventsTooMany) {
 TEST_F(RoutingFixture, RenamingRefusesWithOneMessageAndPutsTheNameBack) {
     TestKeyboard& keyboard = ConnectKeyboard();
     boxes.answer = 1;
-    Send("click", "device_add_btn");  // "profile" and "profile1"
+    Send(NotifyType::Click, "device_add_btn");  // "profile" and "profile1"
     boxes.shown.clear();
     FakeControl* edit = InPanel(keyboard, "device_profile_name_edit");
     struct Case {
@@ -527,7 +531,7 @@ TEST_F(RoutingFixture, RenamingRefusesWithOneMessageAndPutsTheNameBack) {
     for (const Case& c : cases) {
         boxes.shown.clear();
         edit->SetText(c.typed);
-        Send("click", "device_profile_edit_save_btn");
+        Send(NotifyType::Click, "device_profile_edit_save_btn");
         EXPECT_EQ(boxes.shown, c.shown) << "'" << c.typed << "'";
         EXPECT_EQ(edit->GetText(), c.nameAfter) << "'" << c.typed << "'";
     }
@@ -538,7 +542,7 @@ TEST_F(RoutingFixture, ImportTakesOnlyAProfileAndExportWritesTheSelectedOne) {
     CDeviceProfileUI& profiles = *keyboard.ProfilePage();
     const fs::path exported = dir / "out.json";
     window.chosenPath = exported.string();
-    Send("click", "device_export_btn");
+    Send(NotifyType::Click, "device_export_btn");
     ASSERT_EQ(profiles.GetProfileCount(), 1);
     const std::string selected = test::ReadFileBytes(profiles.GetProfilePathAt(0));
     EXPECT_FALSE(selected.empty());
@@ -547,10 +551,10 @@ TEST_F(RoutingFixture, ImportTakesOnlyAProfileAndExportWritesTheSelectedOne) {
     const fs::path notAProfile = dir / "other.json";
     test::WriteFileBytes(notAProfile, "{\"profilename\": \"x\"}");
     window.chosenPath = notAProfile.string();
-    Send("click", "device_import_btn");
+    Send(NotifyType::Click, "device_import_btn");
     EXPECT_EQ(profiles.GetProfileCount(), 1);
     window.chosenPath = exported.string();
-    Send("click", "device_import_btn");
+    Send(NotifyType::Click, "device_import_btn");
     EXPECT_EQ(profiles.GetProfileCount(), 2);
     for (const std::string& filter : window.filters)
         EXPECT_EQ(filter, "Profile Files(*.json) *.json;");
@@ -561,7 +565,7 @@ TEST_F(RoutingFixture, AModeChosenOnTheLightingPageIsStoredAndReachesTheKeyboard
     FakeControl* modes = InPanel(keyboard, "light_combo_modeSelect");
     ASSERT_GT(modes->GetCount(), 9) << "the page got the keyboard's mode names";
     modes->SelectItem(9);
-    Send("itemselect", "light_combo_modeSelect", modes);
+    Send(NotifyType::ItemSelect, "light_combo_modeSelect", modes);
     const Json::Value stored = ReadJsonFile(keyboard.ProfileData().GetProfilePath());
     EXPECT_EQ(stored["Device"][0]["LightInfo"]["SelectItem"].asInt(), 9);
     EXPECT_EQ(sim.Keyboard().Settings().modeCode, 9);
@@ -570,7 +574,7 @@ TEST_F(RoutingFixture, AModeChosenOnTheLightingPageIsStoredAndReachesTheKeyboard
     // A component typed out of range is stored as 255 and shown so.
     FakeControl* green = InPanel(keyboard, "deng_edit_G");
     green->SetText("300");
-    Send("killfocus", "deng_edit_G", green);
+    Send(NotifyType::KillFocus, "deng_edit_G", green);
     EXPECT_EQ(green->GetText(), "255");
     EXPECT_EQ(keyboard.LightParameters().Green, 255);
     EXPECT_EQ(sim.Keyboard().Settings().green, 255);
@@ -578,7 +582,7 @@ TEST_F(RoutingFixture, AModeChosenOnTheLightingPageIsStoredAndReachesTheKeyboard
     // A colour slider names its value on its own page and sets the component.
     FakeControl* slider = InPanel(keyboard, "R_light_slider");
     slider->SetValue(77);
-    Send("valuechanged", "R_light_slider", slider);
+    Send(NotifyType::ValueChanged, "R_light_slider", slider);
     EXPECT_EQ(InPanel(keyboard, "R_light_label")->GetText(), "R 77");
     EXPECT_EQ(InPanel(keyboard, "deng_edit_R")->GetText(), "77");
     EXPECT_EQ(sim.Keyboard().Settings().red, 77);
@@ -612,12 +616,12 @@ TEST_F(RoutingFixture, MenuItemsHookMessagesAndPageTabsReachTheCurrentDevice) {
     EXPECT_EQ(keyboard.macros.log, (Log{"button 0 2", "button 4 0", "after 1", "before 2",
                                         "WM_HOOK_KEY_MSMACROLATER_MSG"}));
 
-    Send("selectchanged", "key_Op_tab");
+    Send(NotifyType::SelectChanged, "key_Op_tab");
     EXPECT_EQ(keyboard.FunctionMode(), 2);
     EXPECT_TRUE(InPanel(keyboard, "key_Op_tab")->IsSelected());
     EXPECT_FALSE(InPanel(keyboard, "deng_Op_tab")->IsSelected());
 
-    Send("click", "reset_repeat_btn");
+    Send(NotifyType::Click, "reset_repeat_btn");
     EXPECT_EQ(InPanel(keyboard, "repeat_input_richedit")->GetText(), "");
 }
 
@@ -627,15 +631,16 @@ TEST_F(RoutingFixture, TheDevicesOwnSettingsControlsReachTheDevice) {
     TestKeyboard& keyboard = ConnectKeyboard();
     FakeControl loose("polling_rate_option_1", "Option");
     loose.SetSelected(true);
-    Send("selectchanged", "polling_rate_option_1", &loose);
-    EXPECT_EQ(logic->Route("selectchanged", {"polling_rate_option_1", 0, &loose, 0, 0}), 0);
+    Send(NotifyType::SelectChanged, "polling_rate_option_1", &loose);
+    EXPECT_EQ(logic->Route(NotifyType::SelectChanged, {"polling_rate_option_1", 0, &loose, 0, 0}),
+              0);
 
     FakeControl* winLock = InPanel(keyboard, "winlockflag_option");
     winLock->SetSelected(true);
-    Send("selectchanged", "winlockflag_option", winLock);
+    Send(NotifyType::SelectChanged, "winlockflag_option", winLock);
     FakeControl* rate = InPanel(keyboard, "polling_rate_option_2");
     rate->SetSelected(true);
-    Send("selectchanged", "polling_rate_option_2", rate);
+    Send(NotifyType::SelectChanged, "polling_rate_option_2", rate);
     EXPECT_EQ(sim.Keyboard().Settings().winLock, 1);
     EXPECT_EQ(sim.Keyboard().Settings().pollingRate, 2);
 }
@@ -647,7 +652,7 @@ TEST_F(RoutingFixture, AColourSliderLetGoSendsTheColourToTheKeyboard) {
     FakeControl* red = InPanel(keyboard, "R_light_slider");
     ASSERT_NE(red, nullptr);
     red->SetValue(200);
-    Send("valuechanged", "R_light_slider", red);
+    Send(NotifyType::ValueChanged, "R_light_slider", red);
     EXPECT_EQ(InPanel(keyboard, "R_light_label")->GetText(), "R 200");
     EXPECT_EQ(keyboard.LightParameters().Red, 200);
     EXPECT_EQ(sim.Keyboard().Settings().red, 200);
@@ -683,10 +688,10 @@ TEST_F(MacroRecordingFixture, HookMessagesRecordIntoTheCurrentKeyboardsMacro) {
     keyboard.realMacroPage = true;
     CMacroControlUI& page = keyboard.MacroEditor();
     boxes.answer = 1;
-    Send("click", "macro_btn_name_add", InPanel(keyboard, "macro_btn_name_add"));
+    Send(NotifyType::Click, "macro_btn_name_add", InPanel(keyboard, "macro_btn_name_add"));
     ASSERT_EQ(page.GetMacroNames(), (std::vector<std::string>{"macro_1"}));
 
-    Send("click", "macro_btn_starredio", InPanel(keyboard, "macro_btn_starredio"));
+    Send(NotifyType::Click, "macro_btn_starredio", InPanel(keyboard, "macro_btn_starredio"));
     EXPECT_EQ(fake.Mode(), 4);
     EXPECT_TRUE(InPanel(keyboard, "macro_btn_stopredio")->IsVisible());
     KeyHookRecord a, b;
@@ -702,7 +707,7 @@ TEST_F(MacroRecordingFixture, HookMessagesRecordIntoTheCurrentKeyboardsMacro) {
                          reinterpret_cast<intptr_t>(&forward));
 
     const int writes = keyboard.macroWrites;
-    Send("click", "macro_btn_stopredio", InPanel(keyboard, "macro_btn_stopredio"));
+    Send(NotifyType::Click, "macro_btn_stopredio", InPanel(keyboard, "macro_btn_stopredio"));
     EXPECT_EQ(fake.Mode(), 0);
     EXPECT_GT(keyboard.macroWrites, writes) << "the device loads the changed macro";
     const Json::Value saved = page.Store().ReadEvents(0);
@@ -713,7 +718,7 @@ TEST_F(MacroRecordingFixture, HookMessagesRecordIntoTheCurrentKeyboardsMacro) {
     EXPECT_EQ(saved[2]["Type"].asInt(), 1);
 
     // A device tab that goes away stops a recording that runs.
-    Send("click", "macro_btn_starredio", InPanel(keyboard, "macro_btn_starredio"));
+    Send(NotifyType::Click, "macro_btn_starredio", InPanel(keyboard, "macro_btn_starredio"));
     logic->StopMacroRecordingHook();
     EXPECT_EQ(fake.Mode(), 0);
     EXPECT_FALSE(page.IsRecording());

@@ -105,7 +105,7 @@ std::string FakeControl::GetAttribute(std::string_view name) const {
 void FakeControl::SetSelected(bool s, bool notify) {
     if (selected_ == s) return;
     selected_ = s;
-    if (notify) Raise("selectchanged");
+    if (notify) Raise(NotifyType::SelectChanged);
 }
 
 void FakeControl::SetValue(int v) { value_ = std::clamp(v, min_, std::max(min_, max_)); }
@@ -119,7 +119,7 @@ bool FakeControl::SelectItem(int index, bool notify) {
     if (index < 0 || index >= GetCount()) return false;
     const int old = curSel_;
     curSel_ = index;
-    if (notify && old != index) Raise("itemselect", static_cast<uintptr_t>(index), old);
+    if (notify && old != index) Raise(NotifyType::ItemSelect, static_cast<uintptr_t>(index), old);
     return true;
 }
 
@@ -139,7 +139,7 @@ void FakeControl::SetKeySetHidden(bool h) {
     Invalidate();
 }
 
-void FakeControl::Raise(const char* type, uintptr_t wParam, intptr_t lParam) {
+void FakeControl::Raise(NotifyType type, uintptr_t wParam, intptr_t lParam) {
     const FakeControl* root = this;
     while (root->parent_ && !root->notifyHook_) root = root->parent_;
     if (!root->notifyHook_) return;

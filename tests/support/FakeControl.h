@@ -11,6 +11,7 @@
 #include "platform/UiListControl.h"
 #include "platform/UiSelectable.h"
 #include "platform/UiValueControl.h"
+#include "tests/support/NotifyTypePrinter.h"
 
 namespace omni::test {
 
@@ -118,7 +119,7 @@ public:
 private:
     enum Kind { kSelectable = 1, kValue = 2, kList = 4, kPalette = 8, kKeyButton = 16 };
     bool Plays(Kind kind) const;
-    void Raise(const char* type, uintptr_t wParam = 0, intptr_t lParam = 0);
+    void Raise(NotifyType type, uintptr_t wParam = 0, intptr_t lParam = 0);
 
     std::string name_, class_, userData_, text_, textKey_;
     FakeControl* parent_ = nullptr;

@@ -123,7 +123,7 @@ TEST_F(SelectPanelTest, DraggingSelectsTheKeysTheRectangleMeets) {
         recorder_.seen.clear();
         Drag(c.from, c.through);
         EXPECT_EQ(Selected(), c.selected) << c.what;
-        EXPECT_EQ(recorder_.Count("click_select_end"), c.ends) << c.what;
+        EXPECT_EQ(recorder_.Count(NotifyType::SelectEnd), c.ends) << c.what;
     }
 }
 

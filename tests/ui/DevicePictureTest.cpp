@@ -142,19 +142,19 @@ TEST_F(DevicePictureTest, ClicksDoubleClicksAndDragsReachTheWindowAsBefore) {
     };
 
     click("key_1", false);
-    ASSERT_EQ(window_->recorder.Count("click"), 1);
+    ASSERT_EQ(window_->recorder.Count(NotifyType::Click), 1);
     EXPECT_EQ(window_->recorder.seen.back().sender, "key_1");
 
     window_->recorder.seen.clear();
     click("key_0", true);
-    ASSERT_EQ(window_->recorder.Count("dbclick"), 1);
+    ASSERT_EQ(window_->recorder.Count(NotifyType::DbClick), 1);
     for (const test::Seen& seen : window_->recorder.seen)
-        EXPECT_EQ(seen.sender, "key_0") << seen.type;
+        EXPECT_EQ(seen.sender, "key_0") << NotifyTypeText(seen.type);
 
     window_->recorder.seen.clear();
     Find("key_2")->SetEnabled(false);
     click("key_2", false);
-    EXPECT_EQ(window_->recorder.Count("click"), 0) << "a disabled key";
+    EXPECT_EQ(window_->recorder.Count(NotifyType::Click), 0) << "a disabled key";
 
     // From the picture's ground over the first two keys.
     window_->recorder.seen.clear();
@@ -163,7 +163,7 @@ TEST_F(DevicePictureTest, ClicksDoubleClicksAndDragsReachTheWindowAsBefore) {
     QTest::mousePress(grab, Qt::LeftButton, {}, from);
     QTest::mouseMove(grab, at(InWindow("key_1", {5, 5})));
     QTest::mouseRelease(grab, Qt::LeftButton, {}, at(InWindow("key_1", {5, 5})));
-    EXPECT_EQ(window_->recorder.Count("click_select_end"), 1);
+    EXPECT_EQ(window_->recorder.Count(NotifyType::SelectEnd), 1);
     EXPECT_TRUE(Find("key_0")->AsKeyButton()->IsAreaSelected());
     EXPECT_TRUE(Find("key_1")->AsKeyButton()->IsAreaSelected());
     EXPECT_FALSE(Find("key_2")->AsKeyButton()->IsAreaSelected());

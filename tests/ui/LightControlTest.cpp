@@ -292,7 +292,7 @@ TEST_F(LightControlTest, TheRealControlsSayWhatTheRoutesListenFor) {
     brightness->setFocus();
     std::vector<std::string> seen;
     for (const test::Seen& s : window.recorder.seen)
-        seen.push_back(s.type + " " + s.sender);
+        seen.push_back(std::string(NotifyTypeText(s.type)) + " " + s.sender);
     auto saw = [&](const std::string& what) {
         return std::find(seen.begin(), seen.end(), what) != seen.end();
     };

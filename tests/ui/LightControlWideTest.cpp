@@ -420,7 +420,7 @@ TEST_F(LightControlWidePanelTest, AColourPickedInTheCompactPaletteReachesTheKeyb
               CLightControlUI::MakeColour(before.Red, before.Green, before.Blue) & 0xFFFFFF)
         << "a pick that changes the colour";
     QTest::mouseClick(palette, Qt::LeftButton, Qt::NoModifier, at);
-    ASSERT_EQ(seen.Count("colorchanged"), 1);
+    ASSERT_EQ(seen.Count(NotifyType::ColorChanged), 1);
     EXPECT_EQ(seen.seen.back().sender, "deng_Color_Pallet");
     LightPageActions(*keyboard_, *page_, 1920, 1080).ChoosePaletteColour();
 

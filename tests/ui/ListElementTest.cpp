@@ -49,23 +49,23 @@ TEST_F(ListElementTest, ClicksSelectOrToggleAndReturnActivates) {
     EXPECT_TRUE(row_->IsSelected()) << "a plain click keeps it selected";
     QTest::mouseClick(row_, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
     EXPECT_FALSE(row_->IsSelected()) << "Ctrl toggles";
-    EXPECT_EQ(window_->recorder.Count("itemclick"), 3);
+    EXPECT_EQ(window_->recorder.Count(NotifyType::ItemClick), 3);
 
     row_->setFocus();
     ASSERT_TRUE(test::WaitFor([&] { return row_->hasFocus(); }));
     QTest::keyClick(row_, Qt::Key_Return);
-    EXPECT_EQ(window_->recorder.Count("return"), 1);
+    EXPECT_EQ(window_->recorder.Count(NotifyType::Return), 1);
     row_->setEnabled(false);
     QTest::keyClick(row_, Qt::Key_Return);
-    EXPECT_EQ(window_->recorder.Count("return"), 1) << "a disabled row does nothing";
+    EXPECT_EQ(window_->recorder.Count(NotifyType::Return), 1) << "a disabled row does nothing";
 }
 
 TEST_F(ListElementTest, ASharedRowActivatesOnDoubleClickAndOpensItsMenuOnRightClick) {
     Build();
     QTest::mouseDClick(shared_, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(shared_, Qt::RightButton, {}, QPoint(5, 5));
-    EXPECT_EQ(window_->recorder.Count("itemactivate"), 1);
-    EXPECT_EQ(window_->recorder.Count("menu"), 1);
+    EXPECT_EQ(window_->recorder.Count(NotifyType::ItemActivate), 1);
+    EXPECT_EQ(window_->recorder.Count(NotifyType::Menu), 1);
 }
 
 TEST_F(ListElementTest, EveryClassNameOfStartUpIsInTheFactory) {

@@ -79,56 +79,56 @@ protected:
 
 TEST_F(NotificationTest, EachUserActionReachesTheWindowWithItsSender) {
     struct Case {
-        const char* type;
+        NotifyType type;
         const char* sender;
         std::function<void()> act;
     };
     const Case cases[] = {
-        {"click", "btn", [&] { QTest::mouseClick(W("btn"), Qt::LeftButton); }},
-        {"selectchanged", "opt", [&] { QTest::mouseClick(W("opt"), Qt::LeftButton); }},
-        {"itemselect", "combo", [&] { QTest::keyClick(W("combo"), Qt::Key_Down); }},
-        {"itemselect", "list", [&] { QTest::keyClick(W("list"), Qt::Key_Down); }},
-        {"itemclick", "",
+        {NotifyType::Click, "btn", [&] { QTest::mouseClick(W("btn"), Qt::LeftButton); }},
+        {NotifyType::SelectChanged, "opt", [&] { QTest::mouseClick(W("opt"), Qt::LeftButton); }},
+        {NotifyType::ItemSelect, "combo", [&] { QTest::keyClick(W("combo"), Qt::Key_Down); }},
+        {NotifyType::ItemSelect, "list", [&] { QTest::keyClick(W("list"), Qt::Key_Down); }},
+        {NotifyType::ItemClick, "",
          [&] {
              QWidget* row = QtControl::WidgetOf(Find("list")->GetItemAt(2));
              QTest::mouseClick(row, Qt::LeftButton);
          }},
-        {"itemactivate", "", [&] { QTest::keyClick(W("list"), Qt::Key_Return); }},
-        {"valuechanged", "slider", [&] { QTest::keyClick(W("slider"), Qt::Key_Right); }},
-        {"movevaluechanged", "slider",
+        {NotifyType::ItemActivate, "", [&] { QTest::keyClick(W("list"), Qt::Key_Return); }},
+        {NotifyType::ValueChanged, "slider", [&] { QTest::keyClick(W("slider"), Qt::Key_Right); }},
+        {NotifyType::MoveValueChanged, "slider",
          [&] {
              auto* slider = static_cast<QAbstractSlider*>(W("slider"));
              slider->setSliderDown(true);  // what a drag of the handle does
              slider->setSliderPosition(40);
              slider->setSliderDown(false);
          }},
-        {"textchanged", "edit", [&] { QTest::keyClicks(W("edit"), "12"); }},
-        {"return", "edit", [&] { QTest::keyClick(W("edit"), Qt::Key_Return); }},
-        {"setfocus", "other_edit", [&] { W("other_edit")->setFocus(); }},
-        {"killfocus", "other_edit", [&] { W("edit")->setFocus(); }},
-        {"menu", "btn",
+        {NotifyType::TextChanged, "edit", [&] { QTest::keyClicks(W("edit"), "12"); }},
+        {NotifyType::Return, "edit", [&] { QTest::keyClick(W("edit"), Qt::Key_Return); }},
+        {NotifyType::SetFocus, "other_edit", [&] { W("other_edit")->setFocus(); }},
+        {NotifyType::KillFocus, "other_edit", [&] { W("edit")->setFocus(); }},
+        {NotifyType::Menu, "btn",
          [&] {
              QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
                                      W("btn")->mapToGlobal(QPoint(2, 2)));
              QApplication::sendEvent(W("btn"), &event);
          }},
-        {"timer", "key", [&] { window_->SetTimer(Find("key"), 5, 5); }},
-        {"windowsize", "root", [&] { window_->GetWidget()->resize(420, 700); }},
-        {"dbclick", "key", [&] { QTest::mouseDClick(W("key"), Qt::LeftButton); }},
-        {"colorchanged", "palette", [&] { QTest::keyClick(W("palette"), Qt::Key_Left); }},
-        {"click_select_end", "panel",
+        {NotifyType::Timer, "key", [&] { window_->SetTimer(Find("key"), 5, 5); }},
+        {NotifyType::WindowSize, "root", [&] { window_->GetWidget()->resize(420, 700); }},
+        {NotifyType::DbClick, "key", [&] { QTest::mouseDClick(W("key"), Qt::LeftButton); }},
+        {NotifyType::ColorChanged, "palette", [&] { QTest::keyClick(W("palette"), Qt::Key_Left); }},
+        {NotifyType::SelectEnd, "panel",
          [&] {
              test::Press(W("panel"), {60, 60});
              test::Move(W("panel"), {5, 5});
              test::Release(W("panel"), {5, 5});
          }},
-        {"msenter", "hand",
+        {NotifyType::MouseEnter, "hand",
          [&] {
              QEnterEvent event(QPointF(3, 3), QPointF(3, 3),
                                QPointF(W("hand")->mapToGlobal(QPoint(3, 3))));
              QApplication::sendEvent(W("hand"), &event);
          }},
-        {"msleave", "hand",
+        {NotifyType::MouseLeave, "hand",
          [&] {
              QEvent event(QEvent::Leave);
              QApplication::sendEvent(W("hand"), &event);
@@ -141,11 +141,11 @@ TEST_F(NotificationTest, EachUserActionReachesTheWindowWithItsSender) {
         c.act();
         const bool arrived =
             test::WaitFor([&] { return window_->recorder.Count(c.type) > 0; }, 1000);
-        EXPECT_TRUE(arrived) << c.type << " from " << c.sender;
+        EXPECT_TRUE(arrived) << NotifyTypeText(c.type) << " from " << c.sender;
         if (!arrived) continue;
         for (const test::Seen& seen : window_->recorder.seen) {
             if (seen.type == c.type) {
-                EXPECT_EQ(seen.sender, c.sender) << c.type;
+                EXPECT_EQ(seen.sender, c.sender) << NotifyTypeText(c.type);
                 break;
             }
         }
@@ -157,13 +157,13 @@ TEST_F(NotificationTest, WindowInitComesOnceFromTheRootAfterTheFirstShow) {
     test::TestWindow window(WriteLayout("small.xml", UiFile(Item("QPushButton", "b"))));
     ASSERT_TRUE(window.Create(nullptr, "w", 0, 0, 100, 100));
     test::WaitFor([] { return false; }, 20);
-    EXPECT_EQ(window.recorder.Count("windowinit"), 0);
+    EXPECT_EQ(window.recorder.Count(NotifyType::WindowInit), 0);
     window.ShowWindow(true);
     window.ShowWindow(false);
     window.ShowWindow(true);
-    ASSERT_TRUE(test::WaitFor([&] { return window.recorder.Count("windowinit") > 0; }));
+    ASSERT_TRUE(test::WaitFor([&] { return window.recorder.Count(NotifyType::WindowInit) > 0; }));
     test::WaitFor([] { return false; }, 20);
-    EXPECT_EQ(window.recorder.Count("windowinit"), 1);
+    EXPECT_EQ(window.recorder.Count(NotifyType::WindowInit), 1);
     EXPECT_EQ(window.recorder.seen.front().sender, "root");
 }
 
@@ -172,7 +172,7 @@ TEST_F(NotificationTest, SelectionChangesTellTheirIndices) {
     QTest::keyClick(W("combo"), Qt::Key_Down);
     std::vector<std::pair<uintptr_t, intptr_t>> moves;
     for (const test::Seen& s : window_->recorder.seen) {
-        if (s.type == "itemselect") moves.emplace_back(s.wParam, s.lParam);
+        if (s.type == NotifyType::ItemSelect) moves.emplace_back(s.wParam, s.lParam);
     }
     EXPECT_EQ(moves, (std::vector<std::pair<uintptr_t, intptr_t>>{{1, 0}, {2, 1}}));
 }
@@ -187,7 +187,7 @@ TEST_F(NotificationTest, CodeThatChangesControlsRaisesNothing) {
     Find("edit")->SetFocus();
     Find("btn")->SetText("renamed");
     test::WaitFor([] { return false; }, 20);
-    EXPECT_EQ(window_->recorder.Types(), std::vector<std::string>{});
+    EXPECT_EQ(window_->recorder.Types(), std::vector<NotifyType>{});
 }
 
 TEST_F(NotificationTest, PagesAddedAsVirtualWindowsGetTheirControlsNotifications) {
@@ -198,7 +198,7 @@ TEST_F(NotificationTest, PagesAddedAsVirtualWindowsGetTheirControlsNotifications
     ASSERT_EQ(page.seen.size(), 1u);
     EXPECT_EQ(page.seen[0].sender, "page_btn");
     // The window sees everything.
-    EXPECT_EQ(window_->recorder.Count("click"), 2);
+    EXPECT_EQ(window_->recorder.Count(NotifyType::Click), 2);
     window_->RemoveVirtualWnd("lightpage");
     QTest::mouseClick(W("page_btn"), Qt::LeftButton);
     EXPECT_EQ(page.seen.size(), 1u);

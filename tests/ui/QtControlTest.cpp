@@ -211,14 +211,14 @@ TEST_F(QtControlTest, CombosAndListsHoldItemsWithDataAndKeys) {
         EXPECT_EQ(list->GetCurSel(), 1) << name;
         EXPECT_TRUE(b->AsSelectable()->IsSelected()) << name;
         EXPECT_FALSE(list->SelectItem(5)) << name;
-        EXPECT_EQ(recorder_.Count("itemselect"), 0) << name;
+        EXPECT_EQ(recorder_.Count(NotifyType::ItemSelect), 0) << name;
         EXPECT_TRUE(list->SelectItem(0, true));
-        ASSERT_EQ(recorder_.Count("itemselect"), 1) << name;
+        ASSERT_EQ(recorder_.Count(NotifyType::ItemSelect), 1) << name;
         EXPECT_EQ(recorder_.seen.back().sender, name);
         EXPECT_EQ(recorder_.seen.back().wParam, 0u);
         EXPECT_EQ(recorder_.seen.back().lParam, 1);
         list->SelectItem(0, true);  // no change, nothing said
-        EXPECT_EQ(recorder_.Count("itemselect"), 1) << name;
+        EXPECT_EQ(recorder_.Count(NotifyType::ItemSelect), 1) << name;
         recorder_.seen.clear();
 
         ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage("lan_en.xml"));
@@ -288,14 +288,16 @@ TEST_F(QtControlTest, OptionsOfOneGroupActAsRadioButtonsAcrossTrees) {
     EXPECT_FALSE(options[1]->AsSelectable()->IsSelected());
     QTest::mouseClick(QtControl::WidgetOf(options[2]), Qt::LeftButton);
     EXPECT_TRUE(options[2]->AsSelectable()->IsSelected());
-    EXPECT_EQ(recorder_.Types(), (std::vector<std::string>{"click", "selectchanged", "click"}));
+    EXPECT_EQ(
+        recorder_.Types(),
+        (std::vector<NotifyType>{NotifyType::Click, NotifyType::SelectChanged, NotifyType::Click}));
 
     // Code may clear the group, which a click cannot.
     options[2]->AsSelectable()->SetSelected(false, true);
     EXPECT_FALSE(options[2]->AsSelectable()->IsSelected());
-    EXPECT_EQ(recorder_.Count("selectchanged"), 1);
+    EXPECT_EQ(recorder_.Count(NotifyType::SelectChanged), 1);
     options[0]->AsSelectable()->SetSelected(true, true);
-    EXPECT_EQ(recorder_.Count("selectchanged"), 2);
+    EXPECT_EQ(recorder_.Count(NotifyType::SelectChanged), 2);
     EXPECT_EQ(recorder_.seen.back().sender, "device_select");
 }
 

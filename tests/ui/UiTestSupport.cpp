@@ -54,17 +54,17 @@ std::string BoolProp(const std::string& name, bool value, bool dynamic) {
 
 void Recorder::Notify(TNotifyUI& msg) {
     seen.push_back(
-        {msg.sType, msg.pSender ? msg.pSender->GetName() : std::string(), msg.wParam, msg.lParam});
+        {msg.type, msg.pSender ? msg.pSender->GetName() : std::string(), msg.wParam, msg.lParam});
 }
 
-std::vector<std::string> Recorder::Types() const {
-    std::vector<std::string> types;
+std::vector<NotifyType> Recorder::Types() const {
+    std::vector<NotifyType> types;
     for (const Seen& s : seen)
         types.push_back(s.type);
     return types;
 }
 
-int Recorder::Count(const std::string& type) const {
+int Recorder::Count(NotifyType type) const {
     int n = 0;
     for (const Seen& s : seen)
         n += s.type == type ? 1 : 0;

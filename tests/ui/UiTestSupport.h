@@ -13,6 +13,7 @@
 #include "platform/UiControl.h"
 #include "shell/ui/WindowImplBase.h"
 #include "shell/ui/WindowMessage.h"
+#include "tests/support/NotifyTypePrinter.h"
 #include "tests/support/TestSupport.h"
 
 class QWidget;
@@ -42,7 +43,7 @@ std::string BoolProp(const std::string& name, bool value, bool dynamic);  // boo
 
 // One notification as a test sees it.
 struct Seen {
-    std::string type;
+    NotifyType type;
     std::string sender;
     uintptr_t wParam = 0;
     intptr_t lParam = 0;
@@ -53,8 +54,8 @@ class Recorder : public INotifyUI {
 public:
     void Notify(TNotifyUI& msg) override;
     std::vector<Seen> seen;
-    std::vector<std::string> Types() const;
-    int Count(const std::string& type) const;
+    std::vector<NotifyType> Types() const;
+    int Count(NotifyType type) const;
 };
 
 // A window of the skin built from a layout file, recording its

@@ -34,7 +34,7 @@ void CComboEditContainerElementUI::SetSelected(bool selected) {
 void CComboEditContainerElementUI::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && isEnabled()) {
         SetSelected(event->modifiers().testFlag(Qt::ControlModifier) ? !selected_ : true);
-        ControlNotifier::SendNotify(this, "itemclick");
+        ControlNotifier::SendNotify(this, NotifyType::ItemClick);
     }
     SkinContainer::mousePressEvent(event);
 }
@@ -43,7 +43,7 @@ void CComboEditContainerElementUI::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled() &&
         hasFocus()) {
         SetSelected(true);
-        ControlNotifier::SendNotify(this, "return");
+        ControlNotifier::SendNotify(this, NotifyType::Return);
         return;
     }
     SkinContainer::keyPressEvent(event);
@@ -54,12 +54,13 @@ CCloudShareListItemUI::CCloudShareListItemUI(QWidget* parent) : SkinContainer(pa
 }
 
 void CCloudShareListItemUI::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) ControlNotifier::SendNotify(this, "itemactivate");
+    if (event->button() == Qt::LeftButton)
+        ControlNotifier::SendNotify(this, NotifyType::ItemActivate);
     SkinContainer::mouseDoubleClickEvent(event);
 }
 
 void CCloudShareListItemUI::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) ControlNotifier::SendNotify(this, "menu");
+    if (event->button() == Qt::RightButton) ControlNotifier::SendNotify(this, NotifyType::Menu);
     SkinContainer::mousePressEvent(event);
 }
 

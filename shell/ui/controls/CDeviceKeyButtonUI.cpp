@@ -222,7 +222,7 @@ void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent* event) {
     SkinButton::mouseDoubleClickEvent(event);  // presses the key, as a press would
     if (isEnabled() && rect().contains(event->position().toPoint())) {
         setDown(true);
-        ControlNotifier::SendNotify(this, "dbclick");
+        ControlNotifier::SendNotify(this, NotifyType::DbClick);
         update();
     }
 }

@@ -16,14 +16,14 @@ void CHandImgButtonUI::PaintOverStatus(QPainter& p) {
 void CHandImgButtonUI::enterEvent(QEnterEvent* event) {
     SkinButton::enterEvent(event);
     if (!isEnabled()) return;
-    ControlNotifier::SendNotify(this, "msenter");
+    ControlNotifier::SendNotify(this, NotifyType::MouseEnter);
     update();
 }
 
 void CHandImgButtonUI::leaveEvent(QEvent* event) {
     SkinButton::leaveEvent(event);
     if (!isEnabled()) return;
-    ControlNotifier::SendNotify(this, "msleave");
+    ControlNotifier::SendNotify(this, NotifyType::MouseLeave);
     update();
 }
 

@@ -95,12 +95,12 @@ void CHandImgSelectButtonUI::mouseReleaseEvent(QMouseEvent* event) {
 
 void CHandImgSelectButtonUI::enterEvent(QEnterEvent* event) {
     SkinButton::enterEvent(event);
-    if (isEnabled()) ControlNotifier::SendNotify(this, "msenter");
+    if (isEnabled()) ControlNotifier::SendNotify(this, NotifyType::MouseEnter);
 }
 
 void CHandImgSelectButtonUI::leaveEvent(QEvent* event) {
     SkinButton::leaveEvent(event);
-    if (isEnabled()) ControlNotifier::SendNotify(this, "msleave");
+    if (isEnabled()) ControlNotifier::SendNotify(this, NotifyType::MouseLeave);
 }
 
 }  // namespace omni

@@ -291,7 +291,7 @@ void CSelectPanelUI::mouseReleaseEvent(QMouseEvent* event) {
     for (CDeviceKeyButtonUI* key : Keys())
         key->SetAreaSelected(!area.isEmpty() && key->geometry().intersects(area));
     update();
-    ControlNotifier::SendNotify(this, "click_select_end", 0, 0);
+    ControlNotifier::SendNotify(this, NotifyType::SelectEnd, 0, 0);
 }
 
 }  // namespace omni

@@ -37,7 +37,7 @@ void CChildWnd::SetDpi(int dpi) {
 }
 
 void CChildWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType == "click" && msg.pSender) {
+    if (msg.type == NotifyType::Click && msg.pSender) {
         const auto found = std::find(titleButtons_.begin(), titleButtons_.end(), msg.pSender);
         if (found != titleButtons_.end() &&
             OnTitleButton(titleButtonNames_[static_cast<size_t>(found - titleButtons_.begin())])) {

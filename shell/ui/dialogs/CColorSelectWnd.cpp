@@ -126,17 +126,17 @@ void CColorSelectWnd::EditLeft(int component) {
 void CColorSelectWnd::Notify(TNotifyUI& msg) {
     if (msg.pSender) {
         const std::string name = msg.pSender->GetName();
-        if (msg.sType == "click") {
+        if (msg.type == NotifyType::Click) {
             if (const int preset = IndexOf(name, kPresetPrefix); preset >= 0) PresetChosen(preset);
             if (const int slot = IndexOf(name, kSlotPrefix); slot >= 0) SlotChosen(slot);
         } else if (UiColorPalette* palette = AsPalette(msg.pSender);
-                   palette && msg.sType == "colorchanged" && name == "Pallet") {
+                   palette && msg.type == NotifyType::ColorChanged && name == "Pallet") {
             ShowColour(palette->GetSelectColor(), false);
-        } else if (msg.sType == "killfocus" || msg.sType == "return") {
+        } else if (msg.type == NotifyType::KillFocus || msg.type == NotifyType::Return) {
             for (int c = 0; c < 3; ++c) {
                 if (name == kEdits[static_cast<size_t>(c)]) EditLeft(c);
             }
-        } else if (msg.sType == "selectchanged" && name == "7color") {
+        } else if (msg.type == NotifyType::SelectChanged && name == "7color") {
             UiSelectable* seven = AsSelectable(msg.pSender);
             sevenColours_ = seven && seven->IsSelected();
             if (UiControl* show = FindControl("color_show_btn"))

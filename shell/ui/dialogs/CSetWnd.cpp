@@ -56,12 +56,12 @@ void CSetWnd::PlaceBesideOwner() {
 }
 
 void CSetWnd::Notify(TNotifyUI& msg) {
-    if (msg.pSender && msg.pSender == languageList_ && msg.sType == "itemselect") {
+    if (msg.pSender && msg.pSender == languageList_ && msg.type == NotifyType::ItemSelect) {
         OnLanguageChosen(languageList_->GetCurSel());
         return;
     }
     if (UiSelectable* option = AsSelectable(msg.pSender);
-        option && msg.sType == "selectchanged" && option->IsSelected()) {
+        option && msg.type == NotifyType::SelectChanged && option->IsSelected()) {
         for (int page = 0; page < static_cast<int>(std::size(kPageOptions)); ++page) {
             if (NameEquals(msg.pSender->GetName(), kPageOptions[page])) {
                 if (auto* pages = AsList(FindControl("set_page_switch"))) pages->SelectItem(page);

@@ -94,13 +94,14 @@ void MusicWnd::Notify(TNotifyUI& msg) {
         const std::string name = msg.pSender->GetName();
         UiSelectable* tab = AsSelectable(msg.pSender);
         UiValueControl* slider = AsValue(msg.pSender);
-        if (msg.sType == "selectchanged" && tab && tab->IsSelected()) {
+        if (msg.type == NotifyType::SelectChanged && tab && tab->IsSelected()) {
             if (const int tab = IndexAfter(name, "audio_select_tab")) SelectStyle(tab - 1);
-        } else if (slider && (msg.sType == "valuechanged" || msg.sType == "movevaluechanged")) {
+        } else if (slider && (msg.type == NotifyType::ValueChanged ||
+                              msg.type == NotifyType::MoveValueChanged)) {
             for (int c = 0; c < 3; ++c) {
                 if (name == kSliders[c]) StoreComponent(c, slider->GetValue());
             }
-        } else if (msg.sType == "killfocus") {
+        } else if (msg.type == NotifyType::KillFocus) {
             if (const int edit = IndexAfter(name, "audio_edit_name")) StoreName(edit - 1);
         }
     }
