@@ -124,7 +124,9 @@ public:
 
 private:
     friend class CommandPortProbe;  // tests look at which locks a command holds
-    std::mutex& ChannelLock(Transport t) { return t == Transport::Receiver ? receiverLock_ : cableLock_; }
+    std::mutex& ChannelLock(Transport t) {
+        return t == Transport::Receiver ? receiverLock_ : cableLock_;
+    }
     int Transact(const uint8_t* request, size_t requestLength, uint8_t* answer, size_t answerLength,
                  bool dump);
     // The chunk loop: `total` bytes from `data` (writes) or into `out` (reads)
