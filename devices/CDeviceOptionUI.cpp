@@ -78,6 +78,11 @@ void CDeviceOptionUI::SetSynchronised(bool on) {
     ApplyIcons();
 }
 
+void CDeviceOptionUI::SetDevice(CQelvanorUSBDevice* device) {
+    device_ = device;
+    if (device_) device_->SetTabSelected(selected_);
+}
+
 void CDeviceOptionUI::Select(bool selected) {
     selected_ = selected;
     if (device_) device_->SetTabSelected(selected);

@@ -32,7 +32,8 @@ public:
     ~CDeviceOptionUI();
 
     UiControl* Root() const { return root_; }
-    void SetDevice(CQelvanorUSBDevice* device) { device_ = device; }
+    // The device is told at once whether its tab is the selected one.
+    void SetDevice(CQelvanorUSBDevice* device);
     CQelvanorUSBDevice* Device() const { return device_; }
     void SetSelectPanel(UiControl* panel) { selectPanel_ = panel; }
     UiControl* SelectPanel() const { return selectPanel_; }

@@ -158,6 +158,8 @@ bool DeviceManager::CreateDevice(size_t slot) {
     tab.SetLinkKind(kControlLink);
     tab.SetName(model->dataFolderName);
     tab.SetDevice(&device);
+    device.SetWindowActive(windowActive_);
+    device.SetWindowHidden(windowHidden_);
     tab.SetSelectPanel(device.SelectPanel());
     tab.SetPresent(false);
     device.SetOptionTab(&tab);
@@ -650,18 +652,16 @@ void DeviceManager::SetLightingControl(bool on) {
 }
 
 void DeviceManager::SetWindowActive(bool active) {
-    for (auto* list : {&mice_, &mousePads_, &keyboards_}) {
-        for (CQelvanorUSBDevice* device : *list)
-            device->SetWindowActive(active);
-    }
+    windowActive_ = active;
+    for (const auto& entry : entries_)
+        entry->device->SetWindowActive(active);
     if (active) WakeFramePumps();
 }
 
 void DeviceManager::SetWindowHidden(bool hidden) {
-    for (auto* list : {&mice_, &keyboards_}) {
-        for (CQelvanorUSBDevice* device : *list)
-            device->SetWindowHidden(hidden);
-    }
+    windowHidden_ = hidden;
+    for (const auto& entry : entries_)
+        entry->device->SetWindowHidden(hidden);
     if (!hidden) WakeFramePumps();
 }
 

@@ -76,7 +76,8 @@ public:
     const std::vector<CQelvanorUSBDevice*>& Headsets() const { return headsets_; }
     std::vector<CQelvanorUSBDevice*> AllDevices() const;
 
-    // Lighting control and window activity for every mouse, mouse pad and keyboard.
+    // Lighting control for every mouse, mouse pad and keyboard; whether the
+    // window is active and shown for every device (its picture is seen only then).
     void SetLightingControl(bool on);
     void SetWindowActive(bool active);
     void SetWindowHidden(bool hidden);
@@ -133,6 +134,9 @@ private:
     DeviceFactory factory_;
     std::vector<std::unique_ptr<Entry>> entries_;  // in tab order
     std::vector<CQelvanorUSBDevice*> mice_, keyboards_, mousePads_, headsets_;
+    // What the window last told; a device that arrives later is told too.
+    bool windowActive_ = true;
+    bool windowHidden_ = false;
     // Paths whose open failed: their device type and the reason already said.
     std::map<std::string, std::pair<uint16_t, HidOpenError>> refusedPaths_;
 };

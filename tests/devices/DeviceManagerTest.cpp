@@ -381,6 +381,50 @@ TEST(DeviceManager, AWakeUpPostedForThePumpIsDroppedWhenTheDevicesAreGone) {
     EXPECT_FALSE(world.loop.HasTimer(tab, CDeviceOptionUI::kFramePump)) << "armed for a dead tab";
 }
 
+// Only the selected tab's picture can be seen, and none while the window is
+// hidden or inactive: devices that arrive after the first are told too, and
+// so are the pad and the headset.
+TEST(DeviceManager, EveryDeviceHearsWhetherItsPictureCanBeSeen) {
+    DeviceWorld world;
+    world.sim.Keyboard().Plug(SimTransport::Cable);
+    world.Scan();
+    world.Advance(600);
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    world.sim.Headset().Plug(SimTransport::Cable);
+    world.Scan();
+    world.Advance(600);
+    const std::vector<CQelvanorUSBDevice*> devices = world.manager->AllDevices();
+    ASSERT_FALSE(world.manager->Headsets().empty());
+    ASSERT_FALSE(world.manager->MousePads().empty());
+    CQelvanorUSBDevice* current = world.manager->CurrentDevice();
+    ASSERT_NE(current, nullptr);
+    auto seen = [&] {
+        std::string shown;
+        for (CQelvanorUSBDevice* device : devices)
+            shown += device->PictureSeen() ? (device == current ? "C" : "X") : ".";
+        return shown;
+    };
+    auto only = [&](bool currentSeen) {
+        std::string shown;
+        for (CQelvanorUSBDevice* device : devices)
+            shown += device == current && currentSeen ? "C" : ".";
+        return shown;
+    };
+    EXPECT_EQ(seen(), only(true)) << "the selected tab's picture alone";
+    world.manager->SetWindowHidden(true);
+    EXPECT_EQ(seen(), only(false)) << "hidden";
+    world.manager->SetWindowHidden(false);
+    world.manager->SetWindowActive(false);
+    EXPECT_EQ(seen(), only(false)) << "inactive";
+    world.sim.Mouse().Plug(SimTransport::Cable);
+    world.Scan();
+    CQelvanorUSBDevice* mouse = world.Mouse();
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_FALSE(mouse->PictureSeen()) << "a device arriving at an inactive window";
+    world.manager->SetWindowActive(true);
+    EXPECT_EQ(seen(), only(true));
+}
+
 TEST(DeviceManager, AnArrivalBringsTheWindowToTheFront) {
     DeviceWorld world;
     world.sim.MousePad().Plug(SimTransport::Cable);
