@@ -470,18 +470,22 @@ void CQelvanorHS6533Device::OnResync() {
 
 void CQelvanorHS6533Device::SendLightFrame() {
     if (!LightingControl()) return;
-    const uint64_t generation = ledColours_.Generation();
-    const bool paint = PictureDue(generation);
-    const bool stream = Port().IsOpen() && Worker().Idle() && StreamDue(generation);
-    if (!paint && !stream) return;
-    std::array<LedColour, HeadsetLedReports::kLedCount> leds{};
-    for (size_t i = 0; i < leds.size() && i < ledColours_.size(); ++i) {
-        leds[i] = ledColours_.Get(i);
-        const uint32_t rgb = static_cast<uint32_t>(leds[i].red) << 16 |
-                             static_cast<uint32_t>(leds[i].green) << 8 | leds[i].blue;
-        if (paint) ShowLedOnButton(i, rgb, leds[i].brightness);
+    if (PictureDue(ledColours_.Generation())) {
+        for (size_t i = 0; i < HeadsetLedReports::kLedCount && i < ledColours_.size(); ++i) {
+            const LedColour c = ledColours_.Get(i);
+            const uint32_t rgb = static_cast<uint32_t>(c.red) << 16 |
+                                 static_cast<uint32_t>(c.green) << 8 | c.blue;
+            ShowLedOnButton(i, rgb, c.brightness);
+        }
     }
-    if (!stream) return;
+    StreamLightFrame();
+}
+
+void CQelvanorHS6533Device::StreamLightFrame() {
+    if (!LightingControl() || !Port().IsOpen() || !Worker().Idle()) return;
+    if (!StreamDue(ledColours_.Generation())) return;
+    std::array<LedColour, HeadsetLedReports::kLedCount> leds{};
+    for (size_t i = 0; i < leds.size() && i < ledColours_.size(); ++i) leds[i] = ledColours_.Get(i);
     Worker().RunForFailure(
         [&port = Port(), frame = HeadsetLedReports::Frame(leds.data(), leds.size())] {
             for (const auto& report : frame) {

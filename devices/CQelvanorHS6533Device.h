@@ -40,6 +40,7 @@ public:
     void AttachPanel() override;
     int ApplyProfile() override;
     void SendLightFrame() override;
+    void StreamLightFrame() override;
     void OnConnected() override;
     void OnResync() override;
     int LoadProfile() override;

@@ -248,10 +248,13 @@ void CQelvanorKeyboardDevice::ReadDeviceTables(std::function<void(int)> then) {
             if (read->infoRead) deviceInfo_ = read->info;
             if (result == kResultOk) {
                 const size_t keys = read->keys;
-                deviceKeyCount_ = keys;
-                keyTable_ = read->table;
-                positions_.Rebuild(std::span(keyTable_).first(3 * keys),
-                                   std::span(read->leds).first(keys), keys);
+                {
+                    std::lock_guard lock(positionsLock_);
+                    deviceKeyCount_ = keys;
+                    keyTable_ = read->table;
+                    positions_.Rebuild(std::span(keyTable_).first(3 * keys),
+                                       std::span(read->leds).first(keys), keys);
+                }
                 lighting_.SetPositionKeyMap(positions_.Keys());
             }
             then(result);
@@ -581,30 +584,32 @@ int CQelvanorKeyboardDevice::LightPass(uint32_t& count, uint64_t msSinceTick) {
 
 void CQelvanorKeyboardDevice::SendLightFrame() {
     if (!LightingControl()) return;
-    const uint64_t generation = ledColours_.Generation();
     const bool showColours = FunctionMode() == 1;
-    const bool paint = PictureDue(generation, showColours ? 1 : 0);
-    // Only the host-rendered modes go to the keyboard, never through a receiver.
-    const uint8_t mode = LightParameters().SelectItem;
-    const bool stream = IsStreamedMode(mode) && !Port().OnReceiver() && Worker().Idle() &&
-                        StreamDue(generation);
-    if (!paint && !stream) return;
-    std::array<uint8_t, kPageSize> frame{};
-    const size_t leds = LedCount();
-    for (size_t i = 0; i < leds; ++i) {
-        const LedColour c = ledColours_.Get(i);
-        if (paint) {
-            const uint32_t shown = showColours ? Shown(c) : 0;
+    if (PictureDue(ledColours_.Generation(), showColours ? 1 : 0)) {
+        for (size_t i = 0; i < LedCount(); ++i) {
+            const uint32_t shown = showColours ? Shown(ledColours_.Get(i)) : 0;
             ShowLedOnButton(i, shown & 0xFFFFFF, static_cast<int>(shown >> 24));
         }
-        if (!stream) continue;
+    }
+    StreamLightFrame();
+}
+
+void CQelvanorKeyboardDevice::StreamLightFrame() {
+    // Only the host-rendered modes go to the keyboard, never through a receiver.
+    if (!LightingControl() || !IsStreamedMode(LightParameters().SelectItem) ||
+        Port().OnReceiver() || !Worker().Idle())
+        return;
+    std::lock_guard lock(positionsLock_);
+    if (!StreamDue(ledColours_.Generation())) return;
+    std::array<uint8_t, kPageSize> frame{};
+    for (size_t i = 0; i < ledColours_.size(); ++i) {
+        const LedColour c = ledColours_.Get(i);
         const size_t d = positions_.LedAt(i);
         if (d >= kMaxLeds) continue;
         frame[3 * d] = static_cast<uint8_t>(c.red * c.brightness / 256);
         frame[3 * d + 1] = static_cast<uint8_t>(c.green * c.brightness / 256);
         frame[3 * d + 2] = static_cast<uint8_t>(c.blue * c.brightness / 256);
     }
-    if (!stream) return;
     StreamFrame(frame.data(), 3 * deviceKeyCount_);
 }
 

@@ -65,6 +65,7 @@ public:
     void AttachPanel() override;
     int ApplyProfile() override;
     void SendLightFrame() override;
+    void StreamLightFrame() override;
     void OnConnected() override;
     void OnResync() override;
     int LoadProfile() override;
@@ -162,6 +163,9 @@ private:
 
     KeyboardLighting lighting_;
     KeyboardPositions positions_;
+    // Held while the key table is taken in and while the light thread composes
+    // a streamed frame from it.
+    std::mutex positionsLock_;
     KeyboardParameters parameters_;
     std::array<uint8_t, kDeviceInfoSize> deviceInfo_{};
     std::array<uint8_t, kPageSize> keyTable_{};

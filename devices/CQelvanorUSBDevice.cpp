@@ -304,9 +304,9 @@ int CQelvanorUSBDevice::FramePendingMs(uint64_t generation) const {
         const int ms = at > now ? static_cast<int>(at - now) : 1;
         pending = pending ? std::min(pending, ms) : ms;
     };
-    if (LightingControl() && StreamsLighting() && commandPort_.IsOpen() &&
-        generation != streamedGeneration_)
-        owe(std::max(streamPausedUntil_, lastStreamMs_ + kStreamIntervalMs));
+    if (LightingControl() && StreamsLighting() && commandPort_.IsOpen()) {
+        if (const int ms = StreamOwedMs(generation)) owe(now + static_cast<uint64_t>(ms));
+    }
     if (LightingControl() && (generation != paintedGeneration_ || wantedLook_ != paintedLook_) &&
         PictureShown())
         owe(nextPictureMs_);
@@ -343,9 +343,18 @@ bool CQelvanorUSBDevice::PictureDue(uint64_t generation, int look) {
     return true;
 }
 
+int CQelvanorUSBDevice::StreamOwedMs(uint64_t generation) const {
+    const uint64_t now = context_.clock->NowMs();
+    std::lock_guard lock(streamLock_);
+    if (generation == streamedGeneration_) return 0;
+    const uint64_t at = std::max(streamPausedUntil_, lastStreamMs_ + kStreamIntervalMs);
+    return at > now ? static_cast<int>(at - now) : 1;
+}
+
 bool CQelvanorUSBDevice::StreamDue(uint64_t generation) {
     constexpr uint64_t kStreamRefreshMs = 1000;
     const uint64_t now = context_.clock->NowMs();
+    std::lock_guard lock(streamLock_);
     if (now < streamPausedUntil_ || now < lastStreamMs_ + kStreamIntervalMs) return false;
     if (generation == streamedGeneration_ && now - lastStreamMs_ < kStreamRefreshMs) return false;
     streamedGeneration_ = generation;
@@ -368,24 +377,30 @@ void CQelvanorUSBDevice::ShowLedOnButton(size_t led, uint32_t rgb, int level) {
 
 void CQelvanorUSBDevice::SendLightFrame() {
     if (!lightingControl_) return;
-    const uint64_t generation = ledColours_.Generation();
-    const bool paint = PictureDue(generation);
+    if (PictureDue(ledColours_.Generation())) {
+        for (size_t i = 0; i < ledButtons_.size(); ++i) {
+            const LedColour c = ledColours_.Get(i);
+            ShowLedOnButton(i, Rgb(c), c.brightness);
+        }
+    }
+    StreamLightFrame();
+}
+
+void CQelvanorUSBDevice::StreamLightFrame() {
     // Through a receiver the device runs its own effects; nothing is streamed.
     // A frame waits for no other work: while the worker is busy it is skipped
-    // and the next pump sends a newer one.
-    const bool stream = !commandPort_.OnReceiver() && worker_.Idle() && StreamDue(generation);
-    if (!paint && !stream) return;
+    // and a newer one goes once it is idle.
+    if (!lightingControl_ || commandPort_.OnReceiver() || !worker_.Idle()) return;
+    const uint64_t generation = ledColours_.Generation();
+    if (!StreamDue(generation)) return;
     std::array<uint8_t, kFrameBytes> frame{};
-    const size_t leds = std::min(ledButtons_.size(), kFrameBytes / 3);
+    const size_t leds = std::min(ledColours_.size(), kFrameBytes / 3);
     for (size_t i = 0; i < leds; ++i) {
         const LedColour c = ledColours_.Get(i);
-        if (paint) ShowLedOnButton(i, Rgb(c), c.brightness);
-        if (!stream) continue;
         frame[3 * i] = static_cast<uint8_t>(c.red * c.brightness / 256);
         frame[3 * i + 1] = static_cast<uint8_t>(c.green * c.brightness / 256);
         frame[3 * i + 2] = static_cast<uint8_t>(c.blue * c.brightness / 256);
     }
-    if (!stream) return;
     StreamFrame(frame.data(), 3 * leds);
 }
 
@@ -401,7 +416,9 @@ void CQelvanorUSBDevice::StreamFrame(const uint8_t* data, size_t count) {
 
 void CQelvanorUSBDevice::PauseStream() {
     // After a failed stream the next frames wait 200 ms; the pump is not blocked.
-    streamPausedUntil_ = context_.clock->NowMs() + kStreamPauseMs;
+    const uint64_t now = context_.clock->NowMs();
+    std::lock_guard lock(streamLock_);
+    streamPausedUntil_ = now + kStreamPauseMs;
     streamedGeneration_ = ~uint64_t{0};  // send it again once the pause is over
 }
 
@@ -452,6 +469,7 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
     uint64_t seen = 0;  // what changed before this thread ran counts as a change
     for (;;) {
         int waitMs = 1;
+        bool streamed = false;
         if (!commandPort_.IsOpen()) {
             waitMs = 100;
         } else if (commandPort_.SyncLighting()) {
@@ -463,8 +481,16 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
             count += static_cast<uint32_t>(ticks);
             lastTick += 2 * ticks;
             if (StreamsLighting()) {
-                // The device shows what the host sends: the effect keeps its cadence.
+                // The device shows what the host sends: the effect keeps its
+                // cadence, and its frames go from here, not through the window.
                 waitMs = std::max(1, LightPass(count, now - lastTick));
+                // Inline work would run here, beside the loop thread's: then
+                // the pump streams.
+                streamed = LightingControl() && worker_.GetMode() == DeviceWorker::Mode::Thread;
+                if (streamed) StreamLightFrame();
+                // A frame the busy worker could not take goes a little later.
+                if (const int owed = streamed ? StreamOwedMs(ledColours_.Generation()) : 0)
+                    waitMs = std::min(waitMs, std::max(owed, kStreamIntervalMs));
             } else if (PictureSeen()) {
                 // Only the picture shows it: in batches at the picture's rate.
                 waitMs = LightCatchUp(count);
@@ -473,7 +499,9 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
                 waitMs = kUnseenWaitMs;
             }
         }
-        ResumePumpIfChanged(seen);
+        // The window's pump wakes for a picture; a streamed frame went above,
+        // so an unseen one leaves the window asleep.
+        if (!streamed || PictureSeen()) ResumePumpIfChanged(seen);
         if (Event::WaitAny({&stop, &lightWake_}, waitMs) == 0) break;
     }
     DebugOutput::Write(product_.lightThreadExitText);

@@ -77,7 +77,14 @@ public:
     virtual int EffectBlink();
     virtual int EffectBlinkFourColours();
     virtual int EffectOff();
+    // Loop thread: brings the picture up to date when it is due, then streams
+    // the colours when a frame is due (StreamLightFrame).
     virtual void SendLightFrame();
+    // Any thread: sends the current colours to a device that shows what the
+    // host streams, when a frame is due (StreamDue) and the worker is idle. The
+    // light thread calls it after each step of a streamed effect, so frames
+    // reach the device at the effect's cadence without waking the window.
+    virtual void StreamLightFrame();
     virtual void SetLedColour(size_t led, const LedColour& colour);
     virtual LedColour GetLedColour(size_t led) const;
     // Loads the profile, shows it and starts the light thread.
@@ -291,13 +298,16 @@ protected:
     bool PictureDue(uint64_t generation, int look = 0);
     // PictureSeen(), and the panel with the picture visible (loop thread).
     bool PictureShown() const;
-    // Holds the stream back for a while after a failed frame.
+    // Holds the stream back for a while after a failed frame (any thread).
     void PauseStream();
+    // 0 when the colours of `generation` went out, else the ms until the frame
+    // owed can go (at least 1).
+    int StreamOwedMs(uint64_t generation) const;
     // Sends a composed frame on the worker; a failure pauses the stream.
     void StreamFrame(const uint8_t* data, size_t count);
     // Whether a frame should go to the device: the LEDs changed since the last
     // stream (5 ms ago at least), or a second passed (a device that missed a
-    // frame catches up).
+    // frame catches up). Any thread; marks the frame sent.
     bool StreamDue(uint64_t generation);
     // Binds "DeviceKeyButton" children of a container: names "key_N" and user
     // data "light_N"; LED buttons show white.
@@ -319,14 +329,16 @@ protected:
     std::mutex effectStateLock_;
     std::mutex listLock_;
     std::atomic<bool> resyncPending_{false};
+    // The stream's state, shared by the light thread and the loop thread.
+    mutable std::mutex streamLock_;
     uint64_t streamPausedUntil_ = 0;
+    uint64_t streamedGeneration_ = ~uint64_t{0};
+    uint64_t lastStreamMs_ = 0;
     std::vector<uint32_t> shownLights_;  // level << 24 | rgb shown by each LED button
     uint64_t nextPictureMs_ = 0;
     uint64_t paintedGeneration_ = ~uint64_t{0};
     int paintedLook_ = 0;
     int wantedLook_ = 0;
-    uint64_t streamedGeneration_ = ~uint64_t{0};
-    uint64_t lastStreamMs_ = 0;
 
     // Registers a page of the panel (owned by the subclass).
     void AddPage(DevicePage* page) { pages_.push_back(page); }

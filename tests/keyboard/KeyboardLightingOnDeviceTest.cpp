@@ -199,6 +199,52 @@ TEST_F(KeyboardFixture, AStreamedModeKeepsItsCadenceWhileHidden) {
     watched.StopLightThread();
 }
 
+// As the program runs it, with a worker of its own: the frames of a streamed
+// mode leave from the light thread, so a window nobody looks at is not woken
+// for them; shown again, it is woken to bring its picture up to date.
+TEST_F(KeyboardFixture, AStreamedModeReachesTheKeyboardWithoutWakingAHiddenWindow) {
+    context.deviceWork = DeviceWorker::Mode::Thread;
+    CQelvanorKeyboardDevice threaded(context);
+    threaded.SetPanel(&panel);
+    threaded.SetPanelName("XML\\DeviceXml\\keyboarddevice.xml");
+    threaded.SetKeyCount(170);
+    threaded.SetLedCount(170);
+    threaded.AttachPanel();
+    Firmware().Plug(SimTransport::Cable);
+    CommandPort& port = threaded.Port();
+    ASSERT_TRUE(port.CableChannel().Open(Firmware().ControlPath(SimTransport::Cable), true, true,
+                                         true, false));
+    port.SetTransport(Transport::Cable);
+    port.SetOpen(true);
+    threaded.SetWindowHidden(true);
+    int pumpWakes = 0;  // the tab's frame pump, resting
+    threaded.SetFramePumpResume([&] { ++pumpWakes; });
+    threaded.RestFramePump();
+    threaded.OnConnected();  // reads the tables on the worker, then starts the light thread
+    ASSERT_TRUE(loop.RunUntil([&] { return threaded.LightThreadRunning(); }));
+    LightInfo host = threaded.LightParameters();
+    host.SelectItem = 30;
+    threaded.SetLightParameters(host);
+
+    uint64_t frames = Firmware().FrameCount();
+    for (int i = 1; i <= 10; ++i) {
+        clock.Advance(2 * CQelvanorUSBDevice::kStreamIntervalMs);
+        const int levels[] = {20 * i, 100, 50};
+        threaded.TakeAudioLevels(levels, 3);  // wakes the light thread
+        ASSERT_TRUE(Eventually([&] { return Firmware().FrameCount() > frames; })) << i;
+        frames = Firmware().FrameCount();
+    }
+    const uint8_t led = threaded.Positions().LedAt(64);
+    EXPECT_EQ(Firmware().LastFrame().at(3 * led), 199) << "the last levels went out";
+    ASSERT_TRUE(Eventually([&] { return threaded.Worker().Idle(); }));
+    EXPECT_EQ(loop.RunPending(), 0);
+    EXPECT_EQ(pumpWakes, 0) << "the hidden window was woken";
+
+    threaded.SetWindowHidden(false);
+    EXPECT_TRUE(loop.RunUntil([&] { return pumpWakes == 1; })) << "nor woken to paint";
+    threaded.StopLightThread();
+}
+
 TEST_F(KeyboardFixture, AppliedModeChangesSeedTheLightingState) {
     SetLighting(9);
     const KeyboardLightingState state = keyboard->Lighting().Snapshot();
