@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/UiKeyButton.h"
 #include "shell/ui/QtControl.h"
 #include "shell/ui/controls/CDeviceKeyButtonUI.h"
@@ -233,6 +236,45 @@ TEST_F(DevicePictureTest, ALitKeyShowsItsColourAtItsLevel) {
     const QColor glow = Shown("key_2");
     EXPECT_GT(glow.blue(), 200);
     EXPECT_LT(glow.red() + glow.green(), 20);
+}
+
+// The glow is tinted in place as its colour and level change; every pixel
+// of the key shows what a glow tinted afresh shows, and an unlit key what it
+// showed before it was ever lit.
+TEST_F(DevicePictureTest, AGlowTintedInPlaceLooksAsOneTintedAfresh) {
+    auto keyImage = [&] { return Picture()->grab().toImage().copy(OnPicture("key_2")); };
+    auto afresh = [&] {
+        Find("picture")->SetVisible(false);  // lets the layers go
+        Find("picture")->SetVisible(true);
+        return keyImage();
+    };
+    // Recoloured at the same level, a channel may round one step apart.
+    auto largestDifference = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return 256;
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+                largest = std::max({largest, std::abs(p.red() - q.red()),
+                                    std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
+            }
+        }
+        return largest;
+    };
+    UiKeyButton* key = Find("key_2")->AsKeyButton();
+    const QImage unlit = keyImage();
+    const struct {
+        uint32_t rgb;
+        int level;
+    } steps[] = {{0x0000FF, 255}, {0xFF0000, 255}, {0x00FF80, 100}, {0x804020, 100}};
+    for (const auto& step : steps) {
+        key->SetLight(step.rgb, step.level, true);
+        const QImage inPlace = keyImage();
+        EXPECT_LE(largestDifference(inPlace, afresh()), 1)
+            << std::hex << step.rgb << " at " << std::dec << step.level;
+    }
+    key->SetLight(0xFF0000, 0, true);
+    EXPECT_EQ(keyImage(), unlit);
 }
 
 TEST_F(DevicePictureTest, AKeyThatHidesOrChangesItsLookShowsSoAtOnce) {

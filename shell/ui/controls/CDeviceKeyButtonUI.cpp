@@ -1,5 +1,6 @@
 #include "shell/ui/controls/CDeviceKeyButtonUI.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -98,22 +99,46 @@ void CDeviceKeyButtonUI::RenderLayers() {
     RenderLightShape(dpr);
 }
 
+// The smallest rectangle (in logical pixels) outside which `shape` is
+// transparent: tinting only that is tinting all of it.
+static QRect CoveredBounds(const QImage& shape) {
+    int left = shape.width(), top = shape.height(), right = -1, bottom = -1;
+    for (int y = 0; y < shape.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+        for (int x = 0; x < shape.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0) return {};
+    const qreal dpr = shape.devicePixelRatio();
+    return QRectF(left / dpr, top / dpr, (right + 1 - left) / dpr, (bottom + 1 - top) / dpr)
+        .toAlignedRect();
+}
+
 void CDeviceKeyButtonUI::RenderLightShape(qreal dpr) {
     lightShape_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
     lightShape_.setDevicePixelRatio(dpr);
     lightShape_.fill(Qt::transparent);
     litValid_ = false;  // put in the lights again
-    QPainter p(&lightShape_);
-    if (DrawImageString(p, rect(), property("lightimage").toString())) return;
-    // No picture of the key's shape: a rounded glow that fills the key.
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
-    QRadialGradient glow(r.center(), qMax(r.width(), r.height()) * 0.75);
-    glow.setColorAt(0.0, QColor(255, 255, 255, 242));
-    glow.setColorAt(1.0, QColor(255, 255, 255, 140));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawRoundedRect(r, 4, 4);
+    {
+        QPainter p(&lightShape_);
+        if (!DrawImageString(p, rect(), property("lightimage").toString())) {
+            // No picture of the key's shape: a rounded glow that fills the key.
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF r = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+            QRadialGradient glow(r.center(), qMax(r.width(), r.height()) * 0.75);
+            glow.setColorAt(0.0, QColor(255, 255, 255, 242));
+            glow.setColorAt(1.0, QColor(255, 255, 255, 140));
+            p.setPen(Qt::NoPen);
+            p.setBrush(glow);
+            p.drawRoundedRect(r, 4, 4);
+        }
+    }
+    lightBounds_ = CoveredBounds(lightShape_);
 }
 
 void KeyLights::Fit(QSize size, qreal dpr) {
@@ -148,7 +173,8 @@ bool CDeviceKeyButtonUI::TintLight(KeyLights& lights, QPoint at) {
     litLook_ = look;
     litGeneration_ = lights.Generation();
     litAt_ = at;
-    const QRect place(at, size());
+    // Outside its bounds the shape leaves the lights clear: only they are tinted.
+    const QRect place = lightBounds_.translated(at);
     QPainter& tint = lights.Painter();
     if (recolour) {
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -157,7 +183,8 @@ bool CDeviceKeyButtonUI::TintLight(KeyLights& lights, QPoint at) {
     }
     tint.setCompositionMode(QPainter::CompositionMode_Source);
     if (!lit) {
-        tint.fillRect(place, Qt::transparent);
+        // A shape made since may cover less than the one last put here.
+        tint.fillRect(inPlace ? place : QRect(at, size()), Qt::transparent);
         return true;
     }
     tint.drawImage(at, lightShape_);
@@ -169,8 +196,11 @@ bool CDeviceKeyButtonUI::TintLight(KeyLights& lights, QPoint at) {
 }
 
 int CDeviceKeyButtonUI::StateFlags() const {
+    // A key has no focus proxy: it has the focus when it is the focus
+    // widget, which is cheaper to ask than hasFocus() at every frame.
+    const bool focus = QApplication::focusWidget() == this;
     return (isDown() ? 1 : 0) | (underMouse() ? 2 : 0) | (isChecked() ? 4 : 0) |
-           (isEnabled() ? 8 : 0) | (hasFocus() ? 16 : 0) | (keySetHidden_ ? 32 : 0);
+           (isEnabled() ? 8 : 0) | (focus ? 16 : 0) | (keySetHidden_ ? 32 : 0);
 }
 
 CDeviceKeyButtonUI::LayerState CDeviceKeyButtonUI::CurrentLayerState() const {

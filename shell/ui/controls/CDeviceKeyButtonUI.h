@@ -122,6 +122,7 @@ private:
     QImage over_;        // assignment mark, label and fore image
     bool overBlank_ = true;
     QImage lightShape_;  // the light's shape in white, its coverage as alpha
+    QRect lightBounds_;  // where the shape covers anything, in the key's coordinates
     uint32_t litLook_ = 0;  // level << 24 | colour last put in the lights, 0 when off
     bool litValid_ = false;
     uint64_t litGeneration_ = 0;
