@@ -467,6 +467,7 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
     uint32_t count = 0;
     uint64_t lastTick = clock.NowMs();
     uint64_t seen = 0;  // what changed before this thread ran counts as a change
+    uint64_t nextPictureWakeMs = 0;
     for (;;) {
         int waitMs = 1;
         bool streamed = false;
@@ -499,9 +500,20 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
                 waitMs = kUnseenWaitMs;
             }
         }
-        // The window's pump wakes for a picture; a streamed frame went above,
-        // so an unseen one leaves the window asleep.
-        if (!streamed || PictureSeen()) ResumePumpIfChanged(seen);
+        // The window's pump wakes for a picture only: a streamed frame went
+        // above, so an unseen one leaves the window asleep, and a seen one
+        // wakes it at the picture's rate however fast the effect steps.
+        if (!streamed) {
+            ResumePumpIfChanged(seen);
+        } else if (PictureSeen() && ledColours_.Generation() != seen) {
+            const uint64_t now = clock.NowMs();
+            if (now >= nextPictureWakeMs) {
+                ResumePumpIfChanged(seen);
+                nextPictureWakeMs = now + kPictureIntervalMs;
+            } else {
+                waitMs = std::min(waitMs, static_cast<int>(nextPictureWakeMs - now));
+            }
+        }
         if (Event::WaitAny({&stop, &lightWake_}, waitMs) == 0) break;
     }
     DebugOutput::Write(product_.lightThreadExitText);

@@ -217,8 +217,11 @@ TEST_F(KeyboardFixture, AStreamedModeReachesTheKeyboardWithoutWakingAHiddenWindo
     port.SetTransport(Transport::Cable);
     port.SetOpen(true);
     threaded.SetWindowHidden(true);
-    int pumpWakes = 0;  // the tab's frame pump, resting
-    threaded.SetFramePumpResume([&] { ++pumpWakes; });
+    int pumpWakes = 0;  // the tab's frame pump, resting again after each wake
+    threaded.SetFramePumpResume([&] {
+        ++pumpWakes;
+        threaded.RestFramePump();
+    });
     threaded.RestFramePump();
     threaded.OnConnected();  // reads the tables on the worker, then starts the light thread
     ASSERT_TRUE(loop.RunUntil([&] { return threaded.LightThreadRunning(); }));
@@ -226,22 +229,34 @@ TEST_F(KeyboardFixture, AStreamedModeReachesTheKeyboardWithoutWakingAHiddenWindo
     host.SelectItem = 30;
     threaded.SetLightParameters(host);
 
-    uint64_t frames = Firmware().FrameCount();
-    for (int i = 1; i <= 10; ++i) {
-        clock.Advance(2 * CQelvanorUSBDevice::kStreamIntervalMs);
-        const int levels[] = {20 * i, 100, 50};
-        threaded.TakeAudioLevels(levels, 3);  // wakes the light thread
-        ASSERT_TRUE(Eventually([&] { return Firmware().FrameCount() > frames; })) << i;
-        frames = Firmware().FrameCount();
-    }
+    // Ten steps 10 ms apart, each streamed as it is made.
+    auto stepTenTimes = [&] {
+        uint64_t frames = Firmware().FrameCount();
+        for (int i = 1; i <= 10; ++i) {
+            clock.Advance(2 * CQelvanorUSBDevice::kStreamIntervalMs);
+            const int levels[] = {20 * i, 100, 50};
+            threaded.TakeAudioLevels(levels, 3);  // wakes the light thread
+            ASSERT_TRUE(Eventually([&] { return Firmware().FrameCount() > frames; })) << i;
+            frames = Firmware().FrameCount();
+            loop.RunPending();
+        }
+    };
+    stepTenTimes();
     const uint8_t led = threaded.Positions().LedAt(64);
     EXPECT_EQ(Firmware().LastFrame().at(3 * led), 199) << "the last levels went out";
     ASSERT_TRUE(Eventually([&] { return threaded.Worker().Idle(); }));
     EXPECT_EQ(loop.RunPending(), 0);
     EXPECT_EQ(pumpWakes, 0) << "the hidden window was woken";
 
+    // Seen, the window is woken to paint, at the picture's rate: 100 ms of
+    // steps make at most four pictures, not ten.
     threaded.SetWindowHidden(false);
     EXPECT_TRUE(loop.RunUntil([&] { return pumpWakes == 1; })) << "nor woken to paint";
+    stepTenTimes();
+    EXPECT_TRUE(loop.RunUntil([&] { return pumpWakes >= 3; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    loop.RunPending();
+    EXPECT_LE(pumpWakes, 1 + 4);
     threaded.StopLightThread();
 }
 
