@@ -501,9 +501,10 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
             }
         }
         // The window's pump wakes for a picture only: a streamed frame went
-        // above, so an unseen one leaves the window asleep, and a seen one
-        // wakes it at the picture's rate however fast the effect steps.
-        if (!streamed) {
+        // above, so an unseen picture leaves the window asleep, and a seen one
+        // wakes it at the picture's rate however fast the effect steps. (With
+        // inline work the pump streams, and wakes for every change.)
+        if (StreamsLighting() && !streamed) {
             ResumePumpIfChanged(seen);
         } else if (PictureSeen() && ledColours_.Generation() != seen) {
             const uint64_t now = clock.NowMs();
