@@ -258,6 +258,7 @@ void CQelvanorMouseDevice::OnConnected() {
             return int{kResultOk};
         },
         [this, read](int result) {
+            if (result == kResultDropped) return;  // lost meanwhile: the next arrival connects
             if (read->infoRead) deviceInfo_ = read->info;
             if (result == kResultOk) {
                 buttonTable_ = read->table;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -297,6 +298,30 @@ struct SilentKeyboardFixture : ThreadedMainFixture {
         EXPECT_TRUE(loop.RunUntil([&] { return Keyboard()->Worker().Idle(); }, 20000));
     }
 };
+
+// A mouse lost while its connection's reads wait on its worker: the dropped
+// connection goes no further than the keyboard's does.
+TEST_F(ThreadedMainFixture, AMouseWhoseConnectionWasDroppedStartsNothing) {
+    sim.Mouse().Plug(SimTransport::Cable);
+    Scan();
+    loop.AdvanceBy(500);
+    ASSERT_EQ(logic->Devices().Mice().size(), 1u);
+    CQelvanorUSBDevice* mouse = logic->Devices().Mice()[0];
+    ASSERT_TRUE(loop.RunUntil([&] { return mouse->LightThreadRunning(); }));
+    mouse->StopLightThread();
+
+    std::promise<void> release;
+    mouse->Worker().Run([held = release.get_future().share()] {
+        held.wait();
+        return int{kResultOk};
+    });
+    mouse->OnConnected();  // its reads queue behind the held worker
+    mouse->Worker().Drop();  // as losing the mouse does
+    release.set_value();
+    ASSERT_TRUE(loop.RunUntil([&] { return mouse->Worker().Idle(); }));
+    loop.RunPending();
+    EXPECT_FALSE(mouse->LightThreadRunning());
+}
 
 TEST_F(SilentKeyboardFixture, WhileItConnects) {
     sim.Keyboard().Plug(SimTransport::Cable);
