@@ -59,7 +59,8 @@ TEST_F(MouseFixture, AButtonTheMouseLacksIsNeitherWrittenNorListed) {
     EXPECT_EQ(Requests(kCmdWriteKeyTable)[0].Length(), 30u) << "only the mouse's ten slots";
     EXPECT_EQ(SlotCode(Firmware(), 2), (Code{0x70, 0, 0}));
     for (size_t slot = 0; slot < 10; ++slot) {
-        if (slot != 2) EXPECT_NE(SlotCode(Firmware(), slot)[0], 0x70u) << "slot " << slot;
+        if (slot == 2) continue;
+        EXPECT_NE(SlotCode(Firmware(), slot)[0], 0x70u) << "slot " << slot;
     }
 }
 
