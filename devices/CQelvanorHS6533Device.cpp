@@ -468,19 +468,6 @@ void CQelvanorHS6533Device::OnResync() {
 // ---------------------------------------------------------------------------
 // Lighting
 
-void CQelvanorHS6533Device::SendLightFrame() {
-    if (!LightingControl()) return;
-    if (PictureDue(ledColours_.Generation())) {
-        for (size_t i = 0; i < HeadsetLedReports::kLedCount && i < ledColours_.size(); ++i) {
-            const LedColour c = ledColours_.Get(i);
-            const uint32_t rgb = static_cast<uint32_t>(c.red) << 16 |
-                                 static_cast<uint32_t>(c.green) << 8 | c.blue;
-            ShowLedOnButton(i, rgb, c.brightness);
-        }
-    }
-    StreamLightFrame();
-}
-
 void CQelvanorHS6533Device::StreamLightFrame() {
     if (!LightingControl() || !Port().IsOpen() || !Worker().Idle()) return;
     if (!StreamDue(ledColours_.Generation())) return;

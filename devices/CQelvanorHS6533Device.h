@@ -39,7 +39,6 @@ public:
     // --- Base operations. ---
     void AttachPanel() override;
     int ApplyProfile() override;
-    void SendLightFrame() override;
     void StreamLightFrame() override;
     void OnConnected() override;
     void OnResync() override;
