@@ -147,8 +147,9 @@ TEST_F(QtControlTest, EachKindAnswersOnlyTheQueriesOfItsCapabilities) {
         EXPECT_EQ(c.control->AsPalette() != nullptr, has('p')) << c.kind;
         EXPECT_EQ(c.control->AsKeyButton() != nullptr, has('k')) << c.kind;
         // A capability is the same control, not a stand-in.
-        if (UiValueControl* value = c.control->AsValue())
+        if (UiValueControl* value = c.control->AsValue()) {
             EXPECT_EQ(static_cast<UiControl*>(value), c.control) << c.kind;
+        }
     }
 
     // Items of a combo and rows of a list are selected through their list;
