@@ -102,31 +102,46 @@ bool DeviceManager::CreateDevice(size_t slot) {
     const uint16_t type = model->cableType;
     const int row = model->option;
 
+    // Each tree is built inside the container it lives in.
+    UiControl* powerSwitch = Find(kPowerContainer);
+    UiControl* tabRow = Find("device_select_layout");
+    UiControl* deviceSwitch = Find("device_switch");
     UiControl* powerRoot = nullptr;
     UiControl* tabRoot = nullptr;
     UiControl* panel = nullptr;
+    auto discard = [](UiControl* container, UiControl* root) {
+        const int at = container && root ? container->GetItemIndex(root) : -1;
+        if (at >= 0) {
+            container->RemoveAt(at);
+        } else {
+            delete root;
+        }
+    };
+    auto discardAll = [&] {
+        discard(powerSwitch, powerRoot);
+        discard(tabRow, tabRoot);
+        discard(deviceSwitch, panel);
+    };
     if (builder_) {
-        powerRoot = builder_->Create(kPowerLayout);
-        tabRoot = powerRoot ? builder_->Create(kTabLayout) : nullptr;
-        panel = tabRoot ? builder_->Create(model->panelLayout) : nullptr;
+        powerRoot = builder_->Create(kPowerLayout, powerSwitch);
+        tabRoot = powerRoot ? builder_->Create(kTabLayout, tabRow) : nullptr;
+        panel = tabRoot ? builder_->Create(model->panelLayout, deviceSwitch) : nullptr;
         if (!panel) {
-            delete powerRoot;
-            delete tabRoot;
+            discardAll();
             return false;
         }
     }
 
     auto entry = std::make_unique<Entry>();
     entry->device = factory_(row, context_);
-    if (!entry->device) return false;
+    if (!entry->device) {
+        discardAll();
+        return false;
+    }
     CQelvanorUSBDevice& device = *entry->device;
 
     entry->power = std::make_unique<CMpDevicePowerUI>(powerRoot);
-    int powerPage = -1;
-    if (UiControl* powerSwitch = Find(kPowerContainer); powerSwitch && powerRoot) {
-        powerSwitch->Add(powerRoot);
-        powerPage = powerSwitch->GetCount() - 1;
-    }
+    const int powerPage = powerSwitch && powerRoot ? powerSwitch->GetItemIndex(powerRoot) : -1;
     entry->power->SetDeviceType(type, kControlLink);
     // A product without a battery shows no power reading at all.
     entry->power->ShowPowerLayout(model->hasPowerIndicator);
@@ -140,16 +155,11 @@ bool DeviceManager::CreateDevice(size_t slot) {
     device.SetIdentity(record);
     device.AttachPanel();
 
-    int panelPage = -1;
-    if (UiControl* deviceSwitch = Find("device_switch"); deviceSwitch && panel) {
-        deviceSwitch->Add(panel);
-        panelPage = deviceSwitch->GetCount() - 1;
-    }
+    const int panelPage = deviceSwitch && panel ? deviceSwitch->GetItemIndex(panel) : -1;
     ListOfType(type)->push_back(&device);
 
     entry->tab = std::make_unique<CDeviceOptionUI>(tabRoot, context_);
     CDeviceOptionUI& tab = *entry->tab;
-    if (UiControl* row_ = Find("device_select_layout"); row_ && tabRoot) row_->Add(tabRoot);
     tab.Select(false);
     tab.SetGroup(kTabGroup);
     tab.BindTab(model->panelLayout, panelPage);

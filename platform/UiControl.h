@@ -98,13 +98,16 @@ public:
 
 // Builds control trees from the skin's layout files.
 //
-// Contract: Create() returns the root of a new tree that nobody owns until it
-// is added to a container, or null when the file is missing or malformed (a
-// debug-output line then names the file).
+// Contract: Create() returns the root of a new tree, or null when the file is
+// missing or malformed (a debug-output line then names the file) or `into`
+// does not take it. With `into`, the tree is built inside that container and
+// added to it as its last item, as Add() would: a tree made where it lives is
+// set up for its window once, not again when it moves in. Without, nobody
+// owns the tree until it is added to a container.
 class UiBuilder {
 public:
     virtual ~UiBuilder() = default;
-    virtual UiControl* Create(std::string_view layoutFile) = 0;
+    virtual UiControl* Create(std::string_view layoutFile, UiControl* into) = 0;
 };
 
 }  // namespace omni

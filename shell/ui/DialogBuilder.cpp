@@ -85,7 +85,7 @@ private:
             if (QWidget* w = callback_->CreateControl(className.toStdString())) return w;
         }
         if (auto layout = factory.LayoutOf(className)) {
-            if (QWidget* w = CDialogBuilder::Create(*layout, callback_)) return w;
+            if (QWidget* w = CDialogBuilder::Create(*layout, callback_, parent)) return w;
             failed_ = true;
             return new SkinContainer(parent);
         }
@@ -114,7 +114,8 @@ void PrepareTree(QWidget* root) {
 
 }  // namespace
 
-QWidget* CDialogBuilder::Create(std::string_view layout, IDialogBuilderCallback* callback) {
+QWidget* CDialogBuilder::Create(std::string_view layout, IDialogBuilderCallback* callback,
+                               QWidget* parent) {
     const QString path = CResourceManager::GetInstance().ResolveLayout(layout);
     const QByteArray pathText = path.toUtf8();
     auto& stack = BuildStack();
@@ -131,7 +132,7 @@ QWidget* CDialogBuilder::Create(std::string_view layout, IDialogBuilderCallback*
     }
     stack.push_back(path);
     SkinLoader loader(callback, path);
-    QWidget* root = loader.load(&file, nullptr);
+    QWidget* root = loader.load(&file, parent);
     stack.pop_back();
     if (!root) {
         DebugOutput::Writef("skin file malformed: %s (%s)", pathText.constData(),
@@ -151,9 +152,21 @@ QWidget* CDialogBuilder::Create(std::string_view layout, IDialogBuilderCallback*
     return root;
 }
 
-UiControl* SkinUiBuilder::Create(std::string_view layoutFile) {
-    QWidget* root = CDialogBuilder::Create(layoutFile, callback_);
-    return root ? QtControl::Of(root) : nullptr;
+UiControl* SkinUiBuilder::Create(std::string_view layoutFile, UiControl* into) {
+    // Made inside its container, a tree is styled once; moved in, every
+    // widget of it would be styled again (and each combo make its list).
+    auto* home = dynamic_cast<QtControl*>(into);
+    QWidget* root = CDialogBuilder::Create(layoutFile, callback_, home ? home->Widget() : nullptr);
+    if (!root) return nullptr;
+    QtControl* control = QtControl::Of(root);
+    const bool added = home ? home->Adopt(root, !(root->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                                                  root->isHidden()))
+                            : !into || into->Add(control);
+    if (!added) {
+        delete root;
+        return nullptr;
+    }
+    return control;
 }
 
 }  // namespace omni

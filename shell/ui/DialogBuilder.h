@@ -29,17 +29,20 @@ public:
 // unknown class becomes a plain container and writes a debug line. The
 // returned root is nobody's until added to a container (it is not shown by
 // itself). A missing or malformed file, or a layout tag that contains itself,
-// fails the whole build: null and a debug line naming the file.
+// fails the whole build: null and a debug line naming the file. With a
+// `parent`, the root is made as its child and is not yet in its layout: add
+// it with QtControl::Add().
 class CDialogBuilder {
 public:
-    static QWidget* Create(std::string_view layout, IDialogBuilderCallback* callback = nullptr);
+    static QWidget* Create(std::string_view layout, IDialogBuilderCallback* callback = nullptr,
+                           QWidget* parent = nullptr);
 };
 
 // The builder as core code sees it.
 class SkinUiBuilder final : public UiBuilder {
 public:
     explicit SkinUiBuilder(IDialogBuilderCallback* callback = nullptr) : callback_(callback) {}
-    UiControl* Create(std::string_view layoutFile) override;
+    UiControl* Create(std::string_view layoutFile, UiControl* into) override;
 
 private:
     IDialogBuilderCallback* callback_;

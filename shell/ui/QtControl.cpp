@@ -438,8 +438,11 @@ UiControl* QtControl::FindSubControl(std::string_view name) {
 
 bool QtControl::Add(UiControl* child) {
     QWidget* w = WidgetOf(child);
-    if (!w || w == widget_ || w->isAncestorOf(widget_) || SkinTree::IsLeaf(widget_)) return false;
-    const bool visible = child->IsVisible();
+    return w && Adopt(w, child->IsVisible());
+}
+
+bool QtControl::Adopt(QWidget* w, bool visible) {
+    if (w == widget_ || w->isAncestorOf(widget_) || SkinTree::IsLeaf(widget_)) return false;
     w->setProperty(kDetachedVisible, QVariant());
     Insert(w, visible);
     OptionGroups::RegisterTree(w);

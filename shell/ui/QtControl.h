@@ -20,8 +20,9 @@ namespace omni {
 // change the widget inside a SilentScope and notify only when asked
 // (SetSelected, SelectItem). Combo items are controls too (class
 // "ListLabelElement"), kept by their combo's control. Add() takes a tree
-// built by the skin builder that nobody owns yet; RemoveAt() and RemoveAll()
-// delete the removed children (after the current event).
+// built by the skin builder that nobody owns yet, Adopt() one it built inside
+// this container; RemoveAt() and RemoveAll() delete the removed children
+// (after the current event).
 class QtControl : public QObject, public virtual UiControl {
     Q_OBJECT
 public:
@@ -31,6 +32,9 @@ public:
     static void SetDetachedVisible(QWidget* root, bool visible);
 
     QWidget* Widget() const { return widget_; }
+    // Puts a tree made as a child of this widget in as its last item, shown
+    // or hidden; false, leaving it as it is, when this control holds none.
+    bool Adopt(QWidget* child, bool visible);
 
     std::string GetName() const override;
     std::string GetClass() const override;

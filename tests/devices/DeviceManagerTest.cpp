@@ -34,6 +34,26 @@ TEST(DeviceManager, WithNothingAttachedMouseAndKeyboardExistWithHiddenTabs) {
     EXPECT_EQ(world.TabOf(world.Mouse())->Root(), row->GetItemAt(0));
 }
 
+// A device's power page and tab are built into the window before its panel:
+// a panel that cannot be built takes them out again.
+TEST(DeviceManager, ADeviceWhosePanelCannotBeBuiltLeavesNothingInTheWindow) {
+    DeviceWorld world;
+    world.Scan();
+    // The mouse's and the keyboard's, after the window's own empty pages.
+    const struct {
+        const char* name;
+        int items;
+    } containers[] = {{"device_select_layout", 2}, {"device_switch", 3}, {"device_power_switch", 3}};
+    for (const auto& c : containers) ASSERT_EQ(world.root.Child(c.name)->GetCount(), c.items);
+
+    world.builder.broken.insert("XML\\DeviceXml\\mousepaddevice.xml");
+    world.sim.MousePad().Plug(SimTransport::Cable);
+    world.Scan();
+    EXPECT_TRUE(world.manager->MousePads().empty());
+    for (const auto& c : containers)
+        EXPECT_EQ(world.root.Child(c.name)->GetCount(), c.items) << c.name;
+}
+
 TEST(DeviceManager, AReceiverMouseAloneConnectsOnItsReceiverAndShowsWhenTheLinkIsUp) {
     DeviceWorld world;
     world.sim.Mouse().Plug(SimTransport::Receiver);

@@ -147,8 +147,8 @@ public:
 // The fake panels with a profile bar and a lighting page, as the real ones have.
 struct PanelBuilder : UiBuilder {
     test::FakeBuilder inner;
-    UiControl* Create(std::string_view layout) override {
-        UiControl* tree = inner.Create(layout);
+    UiControl* Create(std::string_view layout, UiControl* into) override {
+        UiControl* tree = inner.Create(layout, into);
         if (tree && layout.find("DeviceXml") != std::string_view::npos) {
             auto* panel = dynamic_cast<FakeControl*>(tree);
             FakeControl* bar = panel->AddChild("DeviceProfileItem", "DeviceProfile");

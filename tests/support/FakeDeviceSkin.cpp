@@ -20,8 +20,18 @@ FakeControl* Panel(const std::string& cls, int keyButtons) {
 
 }  // namespace
 
-UiControl* FakeBuilder::Create(std::string_view layoutFile) {
+UiControl* FakeBuilder::Create(std::string_view layoutFile, UiControl* into) {
+    UiControl* tree = Build(layoutFile);
+    if (tree && into && !into->Add(tree)) {
+        delete tree;
+        return nullptr;
+    }
+    return tree;
+}
+
+UiControl* FakeBuilder::Build(std::string_view layoutFile) {
     const std::string file(layoutFile);
+    if (broken.count(file)) return nullptr;
     ++created[file];
     if (file == "XML\\CustomControlXML\\MpDevicePower.xml") {
         FakeControl* power = Tree("", "MpDevicePower");

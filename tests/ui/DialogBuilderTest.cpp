@@ -73,7 +73,7 @@ TEST_F(DialogBuilderTest, DeviceLayoutsBuildWithTheirSkinClasses) {
     };
     SkinUiBuilder builder;
     for (const Case& c : cases) {
-        UiControl* root = builder.Create(c.file);
+        UiControl* root = builder.Create(c.file, nullptr);
         ASSERT_TRUE(root) << c.file;
         std::unique_ptr<QWidget> widget(QtControl::WidgetOf(root));
         EXPECT_EQ(root->GetClass(), c.rootClass) << c.file;

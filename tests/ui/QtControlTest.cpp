@@ -1,6 +1,8 @@
 #include "shell/ui/QtControl.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -236,8 +238,8 @@ TEST_F(QtControlTest, CombosAndListsHoldItemsWithDataAndKeys) {
 TEST_F(QtControlTest, AddTakesABuiltTreeAndKeepsItsVisibility) {
     SkinUiBuilder builder;
     auto* pages = AsList(C("pages"));
-    UiControl* first = builder.Create("XML\\CustomControlXML\\MpDevicePower.xml");
-    UiControl* second = builder.Create("XML\\CustomControlXML\\MpDevicePower.xml");
+    UiControl* first = builder.Create("XML\\CustomControlXML\\MpDevicePower.xml", nullptr);
+    UiControl* second = builder.Create("XML\\CustomControlXML\\MpDevicePower.xml", nullptr);
     ASSERT_TRUE(first && second);
     EXPECT_TRUE(pages->Add(first));
     EXPECT_TRUE(pages->Add(second));
@@ -245,12 +247,12 @@ TEST_F(QtControlTest, AddTakesABuiltTreeAndKeepsItsVisibility) {
     EXPECT_EQ(first->GetParent(), pages);
     pages->SelectItem(1);
     EXPECT_EQ(pages->GetCurSel(), 1);
-    EXPECT_FALSE(C("second")->Add(builder.Create("XML\\CustomControlXML\\DeviceOption.xml")));
+    EXPECT_FALSE(C("second")->Add(builder.Create("XML\\CustomControlXML\\DeviceOption.xml", nullptr)));
 
     // A tab hidden before it is added stays hidden; it goes before the
     // row's closing stretch.
     UiControl* row = C("row");
-    UiControl* tab = builder.Create("XML\\CustomControlXML\\DeviceOption.xml");
+    UiControl* tab = builder.Create("XML\\CustomControlXML\\DeviceOption.xml", nullptr);
     tab->SetVisible(false);
     ASSERT_TRUE(row->Add(tab));
     EXPECT_EQ(row->GetItemAt(3), tab);
@@ -265,12 +267,49 @@ TEST_F(QtControlTest, AddTakesABuiltTreeAndKeepsItsVisibility) {
     EXPECT_EQ(pages->GetItemAt(0), second);
 }
 
+// A tree built into its container takes its place there as Add() would put
+// it, and is set up for the window once, where it lives. One built apart is
+// styled again as it moves in, when each of its combos makes its list (a
+// popup of several widgets) long before anyone opens it.
+TEST_F(QtControlTest, ATreeBuiltIntoItsContainerIsStyledThereOnce) {
+    const std::string tree = WriteLayout(
+        "tree.xml", UiFile(Item("QLabel", "name") +
+                           "<item><widget class=\"QComboBox\" name=\"choice\"/></item>"));
+    auto lists = [](UiControl* root) {
+        return QtControl::WidgetOf(root)->findChildren<QAbstractItemView*>().size();
+    };
+    root_->show();
+    SkinUiBuilder builder;
+    UiControl* pages = C("pages");
+    UiControl* built = builder.Create(tree, pages);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(pages->GetCount(), 1);
+    EXPECT_EQ(pages->GetItemAt(0), built);
+    EXPECT_EQ(built->GetParent(), pages);
+    EXPECT_TRUE(QtControl::WidgetOf(built)->isVisible());
+    EXPECT_EQ(lists(built), 0);
+
+    UiControl* apart = builder.Create(tree, nullptr);
+    ASSERT_TRUE(pages->Add(apart));
+    EXPECT_GT(lists(apart), 0) << "moved in";
+
+    // Built into the row, the tree goes before its closing stretch and shows.
+    UiControl* row = C("row");
+    UiControl* tab = builder.Create("XML\\CustomControlXML\\DeviceOption.xml", row);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(row->GetItemAt(3), tab);
+    EXPECT_TRUE(QtControl::WidgetOf(tab)->isVisible());
+    // A control that holds no children keeps none.
+    EXPECT_EQ(builder.Create(tree, C("second")), nullptr);
+    EXPECT_TRUE(QtControl::WidgetOf(C("second"))->findChildren<QComboBox*>().isEmpty());
+}
+
 TEST_F(QtControlTest, OptionsOfOneGroupActAsRadioButtonsAcrossTrees) {
     SkinUiBuilder builder;
     UiControl* row = C("row");
     UiControl* options[3];
     for (auto*& option : options) {
-        UiControl* tab = builder.Create("XML\\CustomControlXML\\DeviceOption.xml");
+        UiControl* tab = builder.Create("XML\\CustomControlXML\\DeviceOption.xml", nullptr);
         ASSERT_TRUE(row->Add(tab));
         option = tab->FindSubControl("device_select");
         option->SetAttribute("group", "tab_header_device");

@@ -124,7 +124,7 @@ TEST_F(MainWndTest, BuildsTheMainLayoutWithItsTitleBarAndNotice) {
     // The notice follows whether any device tab is visible.
     UiControl* notice = window.FindControl("No_device_Link");
     EXPECT_TRUE(notice->IsVisible());
-    UiControl* tab = window.Builder().Create("XML\\CustomControlXML\\DeviceOption.xml");
+    UiControl* tab = window.Builder().Create("XML\\CustomControlXML\\DeviceOption.xml", nullptr);
     ASSERT_TRUE(window.FindControl("device_select_layout")->Add(tab));
     window.UpdateNoDeviceNotice();
     EXPECT_FALSE(notice->IsVisible());
