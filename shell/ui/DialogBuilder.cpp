@@ -82,7 +82,7 @@ private:
         const CControlFactory& factory = CControlFactory::GetInstance();
         if (QWidget* w = factory.CreateControl(className, parent)) return w;
         if (callback_) {
-            if (QWidget* w = callback_->CreateControl(className.toStdString())) return w;
+            if (QWidget* w = callback_->CreateControl(className.toStdString(), parent)) return w;
         }
         if (auto layout = factory.LayoutOf(className)) {
             if (QWidget* w = CDialogBuilder::Create(*layout, callback_, parent)) return w;

@@ -13,9 +13,9 @@ namespace omni {
 class IDialogBuilderCallback {
 public:
     virtual ~IDialogBuilderCallback() = default;
-    // A new control for the tag (a layout of its own included), or null to
-    // let the builder go on.
-    virtual QWidget* CreateControl(const std::string& tag) = 0;
+    // A new control for the tag (a layout of its own included) made as a
+    // child of `parent`, where it will live, or null to let the builder go on.
+    virtual QWidget* CreateControl(const std::string& tag, QWidget* parent) = 0;
 };
 
 // Builds control trees from the skin's layout files, Qt Designer XML read

@@ -62,10 +62,10 @@ MainWindow::MainWindow() = default;
 
 MainWindow::~MainWindow() = default;
 
-QWidget* MainWindow::CreateControl(const std::string& tag) {
-    if (QWidget* control = CreateCustomControl(tag)) return control;
+QWidget* MainWindow::CreateControl(const std::string& tag, QWidget* parent) {
+    if (QWidget* control = CreateCustomControl(tag, parent)) return control;
     for (const LayoutTag& row : kLayoutTags) {
-        if (NameEquals(row.tag, tag)) return CDialogBuilder::Create(row.file, this);
+        if (NameEquals(row.tag, tag)) return CDialogBuilder::Create(row.file, this, parent);
     }
     return nullptr;
 }

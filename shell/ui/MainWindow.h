@@ -65,7 +65,7 @@ public:
     InputCapture* Capture() { return capture_.get(); }
 
     void Notify(TNotifyUI& msg) override;
-    QWidget* CreateControl(const std::string& tag) override;
+    QWidget* CreateControl(const std::string& tag, QWidget* parent) override;
 
     // Shows "No_device_Link" when no device tab is visible, hides it otherwise.
     void UpdateNoDeviceNotice();

@@ -83,7 +83,7 @@ public:
                          Event* cancel = nullptr);
 
     void Notify(TNotifyUI& msg) override;
-    QWidget* CreateControl(const std::string&) override { return nullptr; }
+    QWidget* CreateControl(const std::string&, QWidget*) override { return nullptr; }
 
 protected:
     virtual std::string GetSkinFile() = 0;

@@ -25,10 +25,10 @@ using test::UiFile;
 // tag, as a window does.
 class Callback : public IDialogBuilderCallback {
 public:
-    QWidget* CreateControl(const std::string& tag) override {
+    QWidget* CreateControl(const std::string& tag, QWidget* parent) override {
         asked.push_back(tag);
-        if (tag == "OwnKey") return CreateCustomControl("DeviceKeyButton");
-        if (tag == "OwnPage") return CDialogBuilder::Create(ownPage, this);
+        if (tag == "OwnKey") return CreateCustomControl("DeviceKeyButton", parent);
+        if (tag == "OwnPage") return CDialogBuilder::Create(ownPage, this, parent);
         return nullptr;
     }
     std::vector<std::string> asked;

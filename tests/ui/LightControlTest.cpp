@@ -34,11 +34,12 @@ constexpr const char* kLayout = "XML\\CustomControlXML\\LightControl.xml";
 // page's layout tag.
 class PageTags : public IDialogBuilderCallback {
 public:
-    QWidget* CreateControl(const std::string& tag) override {
-        if (QWidget* control = CreateCustomControl(tag)) return control;
-        if (tag == "LightSetControlUI") return CDialogBuilder::Create(kLayout, this);
+    QWidget* CreateControl(const std::string& tag, QWidget* parent) override {
+        if (QWidget* control = CreateCustomControl(tag, parent)) return control;
+        if (tag == "LightSetControlUI") return CDialogBuilder::Create(kLayout, this, parent);
         if (tag == "LightSetControlWideUI") {
-            return CDialogBuilder::Create("XML\\CustomControlXML\\LightControlWide.xml", this);
+            return CDialogBuilder::Create("XML\\CustomControlXML\\LightControlWide.xml", this,
+                                          parent);
         }
         return nullptr;
     }

@@ -127,7 +127,9 @@ std::map<std::string, ControlRecord> RecordsOf(QWidget* root) {
 // The custom controls, as the main window makes them.
 class PageTags : public IDialogBuilderCallback {
 public:
-    QWidget* CreateControl(const std::string& tag) override { return CreateCustomControl(tag); }
+    QWidget* CreateControl(const std::string& tag, QWidget* parent) override {
+        return CreateCustomControl(tag, parent);
+    }
 };
 
 class LightControlWideTest : public test::SkinTest {

@@ -68,7 +68,9 @@ const PanelCase kPanels[] = {
 // The window's part in building: device pictures' controls by tag.
 class TagCallback : public IDialogBuilderCallback {
 public:
-    QWidget* CreateControl(const std::string& tag) override { return CreateCustomControl(tag); }
+    QWidget* CreateControl(const std::string& tag, QWidget* parent) override {
+        return CreateCustomControl(tag, parent);
+    }
 };
 
 class PanelTest : public test::SkinTest {

@@ -93,9 +93,9 @@ void RegisterCustomControls() {
         factory.RegistControl(row.className, row.create);
 }
 
-QWidget* CreateCustomControl(std::string_view tag) {
+QWidget* CreateCustomControl(std::string_view tag, QWidget* parent) {
     for (const ControlRow& row : kControls) {
-        if (row.tag && NameEquals(row.tag, tag)) return row.create(nullptr);
+        if (row.tag && NameEquals(row.tag, tag)) return row.create(parent);
     }
     return nullptr;
 }

@@ -12,7 +12,8 @@ void RegisterCustomControls();
 
 // The custom control a window makes for a layout tag ("DeviceKeyButton",
 // "SelectPanel", "HandImgButton", "HandImgSelectButton", "RedioMacroButton",
-// "AudioRecord", "CircleProgress"; case ignored), or null.
-QWidget* CreateCustomControl(std::string_view tag);
+// "AudioRecord", "CircleProgress"; case ignored) as a child of `parent`, or
+// null.
+QWidget* CreateCustomControl(std::string_view tag, QWidget* parent = nullptr);
 
 }  // namespace omni
