@@ -265,8 +265,9 @@ public:
         const int row = combo_->count() - 1;
         if (entry.textIsKey) combo_->setItemData(row, Q(entry.text), kItemTextKeyRole);
         combo_->setItemData(row, QSize(0, entry.height), Qt::SizeHintRole);
-        if (auto* view = qobject_cast<QListView*>(combo_->view())) {
-            view->setRowHidden(row, !entry.visible);
+        // Asking for the view makes the combo's popup: only a hidden row needs it.
+        if (auto* view = entry.visible ? nullptr : qobject_cast<QListView*>(combo_->view())) {
+            view->setRowHidden(row, true);
         }
         return ItemAt(row);
     }

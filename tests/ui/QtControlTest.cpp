@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QSpinBox>
 #include <QTest>
@@ -268,9 +269,9 @@ TEST_F(QtControlTest, AddTakesABuiltTreeAndKeepsItsVisibility) {
 }
 
 // A tree built into its container takes its place there as Add() would put
-// it, and is set up for the window once, where it lives. One built apart is
-// styled again as it moves in, when each of its combos makes its list (a
-// popup of several widgets) long before anyone opens it.
+// it, and is set up for the window once, where it lives: its combos make
+// their lists (a popup of several widgets each) only when opened. One built
+// apart is styled again as it moves in, when each combo makes its list.
 TEST_F(QtControlTest, ATreeBuiltIntoItsContainerIsStyledThereOnce) {
     const std::string tree = WriteLayout(
         "tree.xml", UiFile(Item("QLabel", "name") +
@@ -288,6 +289,16 @@ TEST_F(QtControlTest, ATreeBuiltIntoItsContainerIsStyledThereOnce) {
     EXPECT_EQ(built->GetParent(), pages);
     EXPECT_TRUE(QtControl::WidgetOf(built)->isVisible());
     EXPECT_EQ(lists(built), 0);
+    // Nor does filling the combo; opening it does.
+    UiControl* choice = built->FindSubControl("choice");
+    choice->AsList()->AddListItem({"one", "1", false, true, 24});
+    choice->AsList()->AddListItem({"two", "2", false, true, 24});
+    EXPECT_EQ(lists(built), 0);
+    auto* combo = qobject_cast<QComboBox*>(QtControl::WidgetOf(choice));
+    combo->showPopup();
+    EXPECT_TRUE(combo->view()->isVisible());
+    EXPECT_FALSE(qobject_cast<QListView*>(combo->view())->isRowHidden(1));
+    combo->hidePopup();
 
     UiControl* apart = builder.Create(tree, nullptr);
     ASSERT_TRUE(pages->Add(apart));
