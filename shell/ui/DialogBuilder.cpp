@@ -115,7 +115,7 @@ void PrepareTree(QWidget* root) {
 }  // namespace
 
 QWidget* CDialogBuilder::Create(std::string_view layout, IDialogBuilderCallback* callback,
-                               QWidget* parent) {
+                                QWidget* parent) {
     const QString path = CResourceManager::GetInstance().ResolveLayout(layout);
     const QByteArray pathText = path.toUtf8();
     auto& stack = BuildStack();
@@ -159,9 +159,9 @@ UiControl* SkinUiBuilder::Create(std::string_view layoutFile, UiControl* into) {
     QWidget* root = CDialogBuilder::Create(layoutFile, callback_, home ? home->Widget() : nullptr);
     if (!root) return nullptr;
     QtControl* control = QtControl::Of(root);
-    const bool added = home ? home->Adopt(root, !(root->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
-                                                  root->isHidden()))
-                            : !into || into->Add(control);
+    const bool hiddenByLayout =
+        root->testAttribute(Qt::WA_WState_ExplicitShowHide) && root->isHidden();
+    const bool added = home ? home->Adopt(root, !hiddenByLayout) : !into || into->Add(control);
     if (!added) {
         delete root;
         return nullptr;

@@ -30,8 +30,8 @@ public:
 // returned root is nobody's until added to a container (it is not shown by
 // itself). A missing or malformed file, or a layout tag that contains itself,
 // fails the whole build: null and a debug line naming the file. With a
-// `parent`, the root is made as its child and is not yet in its layout: add
-// it with QtControl::Add().
+// `parent`, the root is made as its child but is not yet in its layout: the
+// parent's control takes it with QtControl::Adopt().
 class CDialogBuilder {
 public:
     static QWidget* Create(std::string_view layout, IDialogBuilderCallback* callback = nullptr,

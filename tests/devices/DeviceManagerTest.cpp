@@ -43,8 +43,10 @@ TEST(DeviceManager, ADeviceWhosePanelCannotBeBuiltLeavesNothingInTheWindow) {
     const struct {
         const char* name;
         int items;
-    } containers[] = {{"device_select_layout", 2}, {"device_switch", 3}, {"device_power_switch", 3}};
-    for (const auto& c : containers) ASSERT_EQ(world.root.Child(c.name)->GetCount(), c.items);
+    } containers[] = {
+        {"device_select_layout", 2}, {"device_switch", 3}, {"device_power_switch", 3}};
+    for (const auto& c : containers)
+        ASSERT_EQ(world.root.Child(c.name)->GetCount(), c.items);
 
     world.builder.broken.insert("XML\\DeviceXml\\mousepaddevice.xml");
     world.sim.MousePad().Plug(SimTransport::Cable);

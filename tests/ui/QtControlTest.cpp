@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QListView>
@@ -248,7 +248,8 @@ TEST_F(QtControlTest, AddTakesABuiltTreeAndKeepsItsVisibility) {
     EXPECT_EQ(first->GetParent(), pages);
     pages->SelectItem(1);
     EXPECT_EQ(pages->GetCurSel(), 1);
-    EXPECT_FALSE(C("second")->Add(builder.Create("XML\\CustomControlXML\\DeviceOption.xml", nullptr)));
+    EXPECT_FALSE(
+        C("second")->Add(builder.Create("XML\\CustomControlXML\\DeviceOption.xml", nullptr)));
 
     // A tab hidden before it is added stays hidden; it goes before the
     // row's closing stretch.
