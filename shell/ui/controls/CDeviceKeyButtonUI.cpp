@@ -82,10 +82,11 @@ void CDeviceKeyButtonUI::RenderLayers() {
         SkinPaint::Background(p, this);
         DrawImageString(p, SkinPaint::ImageArea(this), SkinPaint::StatusImage(this));
     }
-    over_ = blank();
     const bool label = !opt.text.isEmpty() || !opt.icon.isNull();
     overBlank_ = keySetHidden_ && !label && property("foreimage").toString().isEmpty() &&
                  property("hotforeimage").toString().isEmpty();
+    // Most LEDs draw nothing over their light: they keep no image for it.
+    over_ = overBlank_ ? QImage() : blank();
     if (!overBlank_) {
         QStylePainter p(&over_, this);
         p.setFont(font());
