@@ -133,6 +133,8 @@ size_t& DrawnBytes() {
     return bytes;
 }
 constexpr size_t kMostDrawnBytes = size_t{64} << 20;
+// Larger pictures are drawn straight from the file's picture each time.
+constexpr qreal kLargestDrawnPixels = 512 * 512;
 
 QHash<QString, DrawnPicture>& ParsedCache() {
     static QHash<QString, DrawnPicture> cache;
@@ -250,10 +252,22 @@ bool DrawImageString(QPainter& painter, const QRect& control, const QString& ima
     if (target.isEmpty()) return false;
 
     const qreal dpr = painter.device()->devicePixelRatioF();
-    DrawnPicture::AtSize& drawn = Drawn(*parsed, target.size(), dpr);
-    const QImage* source = &drawn.image;
     const qreal opacityBefore = painter.opacity();
     painter.setOpacity(opacityBefore * image.fade / 255.0);
+    const QSizeF pixels = target.size() * dpr;
+    if (pixels.width() * pixels.height() > kLargestDrawnPixels) {
+        // A window's or a panel's background: repainted only where something
+        // over it changed, and not worth megabytes kept for every size.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawPicture(painter, *parsed->picture, target, image.source, image.corner);
+        painter.restore();
+        painter.setOpacity(opacityBefore);
+        return true;
+    }
+    DrawnPicture::AtSize& drawn = Drawn(*parsed, target.size(), dpr);
+    const QImage* source = &drawn.image;
     // The finished image has the target's size, so it is blitted 1:1 at whole
     // pixels (anything else takes Qt's scaling path), and only where the
     // repaint exposes it.

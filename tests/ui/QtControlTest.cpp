@@ -400,6 +400,31 @@ TEST(ImageString, PanningAPictureKeepsTheDrawnCacheBounded) {
     EXPECT_EQ(QColor(canvas.pixel(400, 300)), QColor(Qt::blue));
 }
 
+// A window's background is drawn from its picture whenever it shows; a key's
+// picture, drawn many times a second, is kept as drawn at its size.
+TEST(ImageString, OnlyPicturesDrawnSmallAreKeptAsDrawn) {
+    test::TempDir dir;
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    const std::string file = (dir / "bg.png").string();
+    ASSERT_TRUE(picture.save(QString::fromStdString(file)));
+    const QString image = QString::fromStdString("file='" + file + "' corner='4,4,4,4'");
+    struct Case {
+        QSize size;
+        bool kept;
+    } cases[] = {{{800, 572}, false}, {{40, 30}, true}};
+    for (const Case& c : cases) {
+        QImage canvas(c.size, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::black);
+        QPainter painter(&canvas);
+        const size_t before = DrawnImageBytes();
+        ASSERT_TRUE(DrawImageString(painter, canvas.rect(), image));
+        EXPECT_EQ(DrawnImageBytes() > before, c.kept) << c.size.width();
+        EXPECT_EQ(QColor(canvas.pixel(c.size.width() / 2, c.size.height() / 2)), QColor(Qt::green));
+        EXPECT_EQ(QColor(canvas.pixel(1, 1)), QColor(Qt::green)) << "its corner";
+    }
+}
+
 TEST(ImageString, ReadsBothFormsAndRefusesBadRectangles) {
     const ImageString plain = ImageString::Parse("power/power.png");
     EXPECT_EQ(plain.file, "power/power.png");
