@@ -387,17 +387,18 @@ TEST(ImageString, PanningAPictureKeepsTheDrawnCacheBounded) {
     picture.fill(Qt::blue);
     const std::string file = (dir / "big.png").string();
     ASSERT_TRUE(picture.save(QString::fromStdString(file)));
-    QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas(500, 500, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
     // Every pointer move of a panned picture is a new source rectangle:
-    // 200 of them drawn at 800 x 600 would hold about 380 MiB.
+    // 200 of them drawn at 500 x 500 (small enough to be kept) would hold
+    // about 190 MiB.
     for (int x = 0; x < 200; ++x) {
         const std::string image =
             "file='" + file + "' source='" + std::to_string(x) + ",0,200,150'";
         ASSERT_TRUE(DrawImageString(painter, canvas.rect(), QString::fromStdString(image)));
         EXPECT_LE(DrawnImageBytes(), size_t{66} << 20);
     }
-    EXPECT_EQ(QColor(canvas.pixel(400, 300)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(canvas.pixel(250, 250)), QColor(Qt::blue));
 }
 
 // A window's background is drawn from its picture whenever it shows; a key's
