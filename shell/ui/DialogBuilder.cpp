@@ -101,6 +101,11 @@ private:
     bool failed_ = false;
 };
 
+// Whether the layout itself hid the tree's root (not only "not shown yet").
+bool HiddenByLayout(const QWidget* root) {
+    return root->testAttribute(Qt::WA_WState_ExplicitShowHide) && root->isHidden();
+}
+
 // What the tree needs once built: behaviour properties, texts by key,
 // notifications and option groups.
 void PrepareTree(QWidget* root) {
@@ -145,7 +150,7 @@ QWidget* CDialogBuilder::Create(std::string_view layout, IDialogBuilderCallback*
         return nullptr;
     }
     // A root the layout hides stays hidden once added to a container.
-    if (root->testAttribute(Qt::WA_WState_ExplicitShowHide) && root->isHidden()) {
+    if (HiddenByLayout(root)) {
         QtControl::SetDetachedVisible(root, false);
     }
     PrepareTree(root);
@@ -159,9 +164,7 @@ UiControl* SkinUiBuilder::Create(std::string_view layoutFile, UiControl* into) {
     QWidget* root = CDialogBuilder::Create(layoutFile, callback_, home ? home->Widget() : nullptr);
     if (!root) return nullptr;
     QtControl* control = QtControl::Of(root);
-    const bool hiddenByLayout =
-        root->testAttribute(Qt::WA_WState_ExplicitShowHide) && root->isHidden();
-    const bool added = home ? home->Adopt(root, !hiddenByLayout) : !into || into->Add(control);
+    const bool added = home ? home->Adopt(root, !HiddenByLayout(root)) : !into || into->Add(control);
     if (!added) {
         delete root;
         return nullptr;
