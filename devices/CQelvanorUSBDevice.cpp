@@ -75,6 +75,7 @@ void CQelvanorUSBDevice::SetKeyCount(size_t count) {
 
 void CQelvanorUSBDevice::SetLedCount(size_t count) {
     ledButtons_.assign(count, nullptr);
+    ledPicture_ = nullptr;
     ledColours_.Resize(count);
 }
 
@@ -181,12 +182,22 @@ void CQelvanorUSBDevice::BindKeyButtons(UiControl* container, bool nameBindsLeds
             MarkShownWhite(static_cast<size_t>(data->index));
         }
     }
+    // Asked at every frame whether it shows: found once (walking up costs more
+    // than the frame).
+    ledPicture_ = nullptr;
+    for (UiKeyButton* button : ledButtons_) {
+        if (button) {
+            ledPicture_ = button->GetParent();
+            break;
+        }
+    }
 }
 
 void CQelvanorUSBDevice::AttachPanel() {
     if (panelName_.empty()) {
         keyButtons_.clear();
         ledButtons_.clear();
+        ledPicture_ = nullptr;
         ledColours_.Resize(0);
         return;
     }
@@ -319,12 +330,9 @@ bool CQelvanorUSBDevice::PictureShown() const {
     if (!windowActive_ || windowHidden_) return false;
     // Every LED button sits on the picture: the first one tells whether it
     // shows, and the picture whether a page hid it. (The panels above are
-    // the tab's and the window's, asked above; walking up to them at every
-    // frame costs more than the frame.)
+    // the tab's and the window's, asked above.)
     for (UiKeyButton* button : ledButtons_) {
-        if (!button) continue;
-        const UiControl* picture = button->GetParent();
-        return button->IsVisible() && (!picture || picture->IsVisible());
+        if (button) return button->IsVisible() && (!ledPicture_ || ledPicture_->IsVisible());
     }
     return false;
 }

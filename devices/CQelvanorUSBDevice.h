@@ -319,6 +319,7 @@ protected:
     UiControl* selectPanel_ = nullptr;
     std::vector<UiKeyButton*> keyButtons_;
     std::vector<UiKeyButton*> ledButtons_;
+    UiControl* ledPicture_ = nullptr;  // the container the LED buttons were bound on
     LedColourArray ledColours_;
     LightParameterBlock lightParameters_;
     // The base effects' state and the reaction buffers, used by the light thread.

@@ -2,6 +2,7 @@
 // the control that pages and routes know by name.
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -27,6 +28,20 @@ std::string Key(const std::string& name, int x, const std::string& light) {
            "</x><y>10</y><width>30</width><height>30</height></rect></property>" +
            test::Prop("userdata", "light_" + name.substr(4)) +
            (light.empty() ? "" : test::Prop("lightimage", light)) + "</widget>";
+}
+
+// The most any colour channel of two images differs (256 for other sizes).
+int LargestDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            largest = std::max({largest, std::abs(p.red() - q.red()),
+                                std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
+        }
+    }
+    return largest;
 }
 
 // Records where a widget is repainted.
@@ -248,19 +263,6 @@ TEST_F(DevicePictureTest, AGlowTintedInPlaceLooksAsOneTintedAfresh) {
         Find("picture")->SetVisible(true);
         return keyImage();
     };
-    // Recoloured at the same level, a channel may round one step apart.
-    auto largestDifference = [](const QImage& a, const QImage& b) {
-        if (a.size() != b.size()) return 256;
-        int largest = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-                largest = std::max({largest, std::abs(p.red() - q.red()),
-                                    std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())});
-            }
-        }
-        return largest;
-    };
     UiKeyButton* key = Find("key_2")->AsKeyButton();
     const QImage unlit = keyImage();
     const struct {
@@ -270,11 +272,49 @@ TEST_F(DevicePictureTest, AGlowTintedInPlaceLooksAsOneTintedAfresh) {
     for (const auto& step : steps) {
         key->SetLight(step.rgb, step.level, true);
         const QImage inPlace = keyImage();
-        EXPECT_LE(largestDifference(inPlace, afresh()), 1)
+        // Recoloured at the same level, a channel may round one step apart.
+        EXPECT_LE(LargestDifference(inPlace, afresh()), 1)
             << std::hex << step.rgb << " at " << std::dec << step.level;
     }
     key->SetLight(0xFF0000, 0, true);
     EXPECT_EQ(keyImage(), unlit);
+}
+
+// The picture adds a key's light to its darkened look; that shows what a
+// painter shows drawing the light's shape, tinted, between the key's looks
+// under and over it (here a soft glow under a label and a mark).
+TEST_F(DevicePictureTest, ALitKeyLooksAsItsLightDrawnBetweenItsLooks) {
+    auto* button = qobject_cast<CDeviceKeyButtonUI*>(W("key_2"));
+    ASSERT_NE(button, nullptr);
+    Find("key_2")->SetText("A");
+    Find("key_2")->AsKeyButton()->SetKeySetHidden(false);
+    Find("picture")->SetBkColor(0xFF4080C0);  // seen through the key, where the light is faint
+    const struct {
+        uint32_t rgb;
+        int level;
+    } cases[] = {{0x3366CC, 255}, {0xFF8000, 100}, {0xFFFFFF, 30}};
+    for (const auto& c : cases) {
+        Find("key_2")->AsKeyButton()->SetLight(c.rgb, c.level, true);
+        const QImage shown = Picture()->grab().toImage().copy(OnPicture("key_2"));
+        QImage light = button->Shadow().copy();  // the light's shape, its coverage as alpha
+        {
+            QPainter p(&light);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            QColor colour = QColor::fromRgb(c.rgb);
+            colour.setAlpha(c.level);
+            p.fillRect(light.rect(), colour);
+        }
+        QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(QColor(0x40, 0x80, 0xC0));  // the picture's background
+        {
+            QPainter p(&drawn);
+            p.drawImage(0, 0, button->Under());
+            p.drawImage(0, 0, light);
+            p.drawImage(0, 0, button->Over());
+        }
+        EXPECT_LE(LargestDifference(shown, drawn), 2)
+            << std::hex << c.rgb << " at " << std::dec << c.level;
+    }
 }
 
 TEST_F(DevicePictureTest, AKeyThatHidesOrChangesItsLookShowsSoAtOnce) {

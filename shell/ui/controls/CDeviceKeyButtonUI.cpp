@@ -97,7 +97,13 @@ void CDeviceKeyButtonUI::RenderLayers() {
         }
         SkinPaint::Foreground(p, this);
     }
-    RenderLightShape(dpr);
+    // The keys of a picture share their lights' shapes: a hundred keys tint
+    // from a few masks, which stay in the processor's cache between frames.
+    const auto make = [this, dpr] { return RenderLightShape(dpr); };
+    light_ = picture_
+                 ? picture_->SharedLightShape(property("lightimage").toString(), size(), dpr, make)
+                 : make();
+    litValid_ = false;  // put in the lights again
 }
 
 // The smallest rectangle (in logical pixels) outside which `shape` is
@@ -120,17 +126,22 @@ static QRect CoveredBounds(const QImage& shape) {
         .toAlignedRect();
 }
 
-void CDeviceKeyButtonUI::RenderLightShape(qreal dpr) {
-    lightShape_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    lightShape_.setDevicePixelRatio(dpr);
-    lightShape_.fill(Qt::transparent);
-    litValid_ = false;  // put in the lights again
+LightShape CDeviceKeyButtonUI::RenderLightShape(qreal dpr) const {
+    auto blank = [&] {
+        QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    const QRect all(QPoint(), size());
+    LightShape light;
+    light.shadow = blank();
     {
-        QPainter p(&lightShape_);
-        if (!DrawImageString(p, rect(), property("lightimage").toString())) {
+        QPainter p(&light.shadow);
+        if (!DrawImageString(p, all, property("lightimage").toString())) {
             // No picture of the key's shape: a rounded glow that fills the key.
             p.setRenderHint(QPainter::Antialiasing);
-            const QRectF r = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+            const QRectF r = QRectF(all).adjusted(2.5, 2.5, -2.5, -2.5);
             QRadialGradient glow(r.center(), qMax(r.width(), r.height()) * 0.75);
             glow.setColorAt(0.0, QColor(255, 255, 255, 242));
             glow.setColorAt(1.0, QColor(255, 255, 255, 140));
@@ -138,8 +149,16 @@ void CDeviceKeyButtonUI::RenderLightShape(qreal dpr) {
             p.setBrush(glow);
             p.drawRoundedRect(r, 4, 4);
         }
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(all, Qt::black);
     }
-    lightBounds_ = CoveredBounds(lightShape_);
+    light.bounds = CoveredBounds(light.shadow);
+    light.mask = blank();
+    light.mask.fill(Qt::black);
+    QPainter p(&light.mask);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.drawImage(0, 0, light.shadow);
+    return light;
 }
 
 void KeyLights::Fit(QSize size, qreal dpr) {
@@ -157,42 +176,39 @@ QPainter& KeyLights::Painter() {
     return *painter_;
 }
 
-// The light's shape in its colour: the shape copied to the key's place, then
-// the colour (with the level as its alpha) kept only where the shape covers,
-// by composition.
+// The light in its colour: the colour at its level, filled, then darkened
+// by the mask as far as the shape leaves the key dark. Both are Qt's fast
+// fills (a SourceIn tint is not); the picture adds the result to the key's
+// look, which the shadow darkened as much as the light covers it.
 bool CDeviceKeyButtonUI::TintLight(KeyLights& lights, QPoint at) {
-    if (lightShape_.isNull()) RenderLayersIfStale();  // the picture keeps the layers current
-    const bool lit = lightOn_ && lightLevel_ > 0;
-    const int level = lit ? qBound(0, lightLevel_, 255) : 0;
-    const uint32_t look = lit ? uint32_t(level) << 24 | lightColour_ : 0;
+    if (light_.mask.isNull()) RenderLayersIfStale();  // the picture keeps the layers current
+    const int level = ShadeLevel();
+    const uint32_t look = level ? uint32_t(level) << 24 | lightColour_ : 0;
     const bool inPlace = litValid_ && lights.Generation() == litGeneration_ && at == litAt_;
     if (inPlace && look == litLook_) return false;
-    // Lit at the same level before: the place holds the shape at that level
-    // as its alpha, which an opaque colour kept by SourceIn keeps.
-    const bool recolour = inPlace && lit && litLook_ >> 24 == uint32_t(level);
     litValid_ = true;
     litLook_ = look;
     litGeneration_ = lights.Generation();
     litAt_ = at;
     // Outside its bounds the shape leaves the lights clear: only they are tinted.
-    const QRect place = lightBounds_.translated(at);
+    const QRect place = light_.bounds.translated(at);
     QPainter& tint = lights.Painter();
-    if (recolour) {
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(place, QColor::fromRgb(lightColour_));
-        return true;
-    }
     tint.setCompositionMode(QPainter::CompositionMode_Source);
-    if (!lit) {
-        // A shape made since may cover less than the one last put here.
-        tint.fillRect(inPlace ? place : QRect(at, size()), Qt::transparent);
+    // A shape made since may cover less than the one last put here.
+    if (!inPlace) tint.fillRect(QRect(at, size()), Qt::transparent);
+    if (!level) {
+        if (inPlace) tint.fillRect(place, Qt::transparent);
         return true;
     }
-    tint.drawImage(at, lightShape_);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    QColor colour = QColor::fromRgb(lightColour_);
-    colour.setAlpha(level);
-    tint.fillRect(place, colour);
+    auto atLevel = [level](int channel) { return (channel * level + 127) / 255; };
+    const QColor colour = QColor::fromRgb(lightColour_);
+    tint.fillRect(place,
+                  QColor(atLevel(colour.red()), atLevel(colour.green()), atLevel(colour.blue())));
+    tint.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const qreal dpr = light_.mask.devicePixelRatio();
+    const QRect& b = light_.bounds;
+    tint.drawImage(QRectF(place), light_.mask,
+                   QRectF(b.x() * dpr, b.y() * dpr, b.width() * dpr, b.height() * dpr));
     return true;
 }
 
@@ -225,6 +241,11 @@ const QImage& CDeviceKeyButtonUI::Under() {
     return under_;
 }
 
+const QImage& CDeviceKeyButtonUI::Shadow() {
+    RenderLayersIfStale();
+    return light_.shadow;
+}
+
 const QImage& CDeviceKeyButtonUI::Over() {
     RenderLayersIfStale();
     static const QImage none;
@@ -234,10 +255,17 @@ const QImage& CDeviceKeyButtonUI::Over() {
 void CDeviceKeyButtonUI::PaintKey(QPainter& p, QPoint at, KeyLights& lights) {
     RenderLayersIfStale();
     p.drawImage(at, under_);
+    if (const int level = ShadeLevel()) {
+        p.setOpacity(level / 255.0);
+        p.drawImage(at, light_.shadow);
+        p.setOpacity(1.0);
+    }
     TintLight(lights, at);
     if (litLook_ != 0) {
         const qreal dpr = lights.Image().devicePixelRatio();
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
         p.drawImage(QRect(at, size()), lights.Image(), QRectF(QPointF(at) * dpr, QSizeF(size()) * dpr));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (!overBlank_) p.drawImage(at, over_);
 }

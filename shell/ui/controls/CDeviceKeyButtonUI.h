@@ -34,6 +34,16 @@ private:
     uint64_t generation_ = 0;
 };
 
+// A key's light as a picture adds it, the same for every key with the same
+// light picture at the same size: its shape in black (the shadow the light
+// casts over the key's look), a black mask as opaque as the light is not,
+// and where the shape covers anything (in the key's coordinates).
+struct LightShape {
+    QImage shadow;
+    QImage mask;
+    QRect bounds;
+};
+
 // A key or LED of a device picture ("DeviceKeyButton"): its status image,
 // then, while the LED is on, "lightimage" tinted with the LED's colour and
 // level (a soft glow of the key's shape when there is no such image), then,
@@ -76,22 +86,29 @@ public:
     bool KeySetHidden() const { return keySetHidden_; }
 
     // Draws the key with its top left corner at `at` of the painter: its
-    // look under the light, the light, its look over the light. Each is a
-    // 1:1 blit of an image kept per state; the light in its colour is kept
-    // at the same place of `lights`, made again only when it changed.
+    // look under the light, the light's shadow, the light, its look over the
+    // light. Each is a 1:1 blit of an image kept per state; the light in its
+    // colour is kept at the same place of `lights`, made again only when it
+    // changed.
     void PaintKey(QPainter& painter, QPoint at, KeyLights& lights);
 
     // The layers one at a time, for a picture that keeps each layer of all
-    // its keys in one image. LayersCurrent() says whether the look under and
-    // over the light still matches the key's state; Under() and Over() make
-    // them again when it does not. It leaves out the key's size and scale:
-    // a picture composes a key whose place or scale changed anew anyway, and
-    // asking a widget its scale at every frame costs. TintLight() puts the
-    // light in its colour at `at` of `lights` (or clears that place while
-    // the light is off) and says whether it changed anything.
+    // its keys in one image: the look under the light (Under(), then
+    // Shadow() at ShadeLevel() / 255 opacity: a lit key darkens as much as
+    // its light covers it), the light in its colour added to that (Qt's
+    // Plus), and the look over the light (Over()). Together they show the key
+    // as its light drawn over its look would. LayersCurrent() says whether
+    // the looks still match the key's state; Under(), Shadow() and Over()
+    // make them again when they do not. It leaves out the key's size and
+    // scale: a picture composes a key whose place or scale changed anew
+    // anyway, and asking a widget its scale at every frame costs. TintLight()
+    // puts the light in its colour at `at` of `lights` (or clears that place
+    // while the light is off) and says whether it changed anything.
     bool LayersCurrent() const;
     const QImage& Under();
+    const QImage& Shadow();
     const QImage& Over();  // null when the key draws nothing over its light
+    int ShadeLevel() const { return lightOn_ && lightLevel_ > 0 ? qMin(lightLevel_, 255) : 0; }
     bool TintLight(KeyLights& lights, QPoint at);
     void ForgetTint() { litValid_ = false; }
 
@@ -103,7 +120,7 @@ protected:
 private:
     void PaintKeySetMark(QPainter& painter);
     void RenderLayers();
-    void RenderLightShape(qreal dpr);
+    LightShape RenderLightShape(qreal dpr) const;
     void RenderLayersIfStale();
 
     // What the layers depend on; they are drawn again when it changes.
@@ -121,8 +138,7 @@ private:
     QImage under_;       // bevel, background and status image
     QImage over_;        // assignment mark, label and fore image
     bool overBlank_ = true;
-    QImage lightShape_;  // the light's shape in white, its coverage as alpha
-    QRect lightBounds_;  // where the shape covers anything, in the key's coordinates
+    LightShape light_;      // shared with the picture's keys of its light and size
     uint32_t litLook_ = 0;  // level << 24 | colour last put in the lights, 0 when off
     bool litValid_ = false;
     uint64_t litGeneration_ = 0;

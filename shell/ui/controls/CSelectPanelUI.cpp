@@ -78,6 +78,15 @@ CSelectPanelUI* CSelectPanelUI::PaintingPicture(const QWidget* key) {
     return qobject_cast<CSelectPanelUI*>(holder->parentWidget());
 }
 
+const LightShape& CSelectPanelUI::SharedLightShape(const QString& image, QSize size, qreal dpr,
+                                                   const std::function<LightShape()>& make) {
+    const QString key =
+        QStringLiteral("%1 %2 %3 %4").arg(size.width()).arg(size.height()).arg(dpr).arg(image);
+    auto found = lightShapes_.find(key);
+    if (found == lightShapes_.end()) found = lightShapes_.insert(key, make());
+    return *found;
+}
+
 const QList<CDeviceKeyButtonUI*>& CSelectPanelUI::PaintedKeys() {
     if (paintedStale_) {
         painted_.clear();
@@ -90,23 +99,19 @@ const QList<CDeviceKeyButtonUI*>& CSelectPanelUI::PaintedKeys() {
 }
 
 void CSelectPanelUI::MarkKey(const QRect& place) {
-    if (marked_.empty())
-        QMetaObject::invokeMethod(this, &CSelectPanelUI::RepaintMarked, Qt::QueuedConnection);
-    marked_.push_back(place);
-}
-
-void CSelectPanelUI::RepaintMarked() {
     // A few keys repaint their own places; many, their bounding rectangle
     // (one region of a hundred rectangles costs more than painting them).
-    constexpr size_t kSeparateKeys = 16;
-    if (marked_.size() <= kSeparateKeys) {
-        for (const QRect& place : marked_) update(place);
-    } else {
-        QRect all;
-        for (const QRect& place : marked_) all |= place;
+    // The marks meet in Qt's dirty region until the next paint: waiting for
+    // the last mark of a frame would cost a turn of the event loop.
+    constexpr int kSeparateKeys = 16;
+    ++marked_;
+    const QRect all = markedAll_ | place;
+    if (marked_ <= kSeparateKeys) {
+        update(place);
+    } else if (all != markedAll_ || marked_ == kSeparateKeys + 1) {
         update(all);
     }
-    marked_.clear();
+    markedAll_ = all;
 }
 
 bool CSelectPanelUI::event(QEvent* e) {
@@ -131,6 +136,7 @@ bool CSelectPanelUI::event(QEvent* e) {
     // next paint makes them again.
     if (e->type() == QEvent::Hide) {
         backdrop_ = base_ = overs_ = QImage();
+        lightShapes_.clear();
         lights_.Release();
     }
     const bool handled = SkinContainer::event(e);
@@ -197,9 +203,15 @@ void CSelectPanelUI::Compose(const QRect& area) {
     lights.fillRect(area, Qt::transparent);
     for (CDeviceKeyButtonUI* key : PaintedKeys()) {
         const QRect place = key->isHidden() ? QRect() : key->geometry();
-        composed_.insert(key, place);
+        const int shade = key->ShadeLevel();
+        composed_.insert(key, {place, shade});
         if (!place.intersects(area)) continue;
         base.drawImage(place.topLeft(), key->Under());
+        if (shade) {
+            base.setOpacity(shade / 255.0);
+            base.drawImage(place.topLeft(), key->Shadow());
+            base.setOpacity(1.0);
+        }
         if (const QImage& look = key->Over(); !look.isNull()) {
             over.drawImage(place.topLeft(), look);
             anyOver_ = true;
@@ -210,6 +222,8 @@ void CSelectPanelUI::Compose(const QRect& area) {
 }
 
 void CSelectPanelUI::paintEvent(QPaintEvent* event) {
+    marked_ = 0;
+    markedAll_ = QRect();
     const QRegion& dirty = event->region();
     if (FitLayers() || composeAll_) {
         composeAll_ = false;
@@ -217,14 +231,15 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
         anyOver_ = false;
         Compose(rect());
     } else {
-        // Keys that moved, came, went or changed their look are composed
-        // again where they were and where they are.
+        // Keys that moved, came, went, changed their look or their light's
+        // level are composed again where they were and where they are.
         QRect stale;
         for (CDeviceKeyButtonUI* key : PaintedKeys()) {
             const QRect place = key->isHidden() ? QRect() : key->geometry();
-            const QRect was = composed_.value(key);
-            if (place != was || (dirty.intersects(place) && !key->LayersCurrent()))
-                stale |= was | place;
+            const Composed was = composed_.value(key);
+            if (place != was.place || (dirty.intersects(place) &&
+                                       (key->ShadeLevel() != was.shade || !key->LayersCurrent())))
+                stale |= was.place | place;
         }
         if (!stale.isNull()) {
             Compose(stale);
@@ -238,17 +253,28 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
     }
     lights_.EndPass();
 
-    // Three blits per rectangle: the keys under their lights over the
-    // backdrop, the lights, what the keys draw over their lights.
+    // Three blits per rectangle: the keys under their lights with their
+    // shadows over the backdrop, the lights added, what the keys draw over
+    // their lights. Qt shares an addition of more than
+    // about a hundred lines out to its thread pool, whose wake-ups at every
+    // frame cost more than the addition: it goes in bands of fewer lines.
+    constexpr int kBandLines = 64;
     const qreal dpr = backdrop_.devicePixelRatio();
     QPainter p(this);
     for (const QRect& r : dirty) {
-        const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+        auto source = [dpr](const QRect& r) {
+            return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+        };
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QRectF(r), base_, source);
+        p.drawImage(QRectF(r), base_, source(r));
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        const int band = qMax(1, int(kBandLines / dpr));
+        for (int y = r.top(); y <= r.bottom(); y += band) {
+            const QRect part(r.left(), y, r.width(), qMin(band, r.bottom() + 1 - y));
+            p.drawImage(QRectF(part), lights_.Image(), source(part));
+        }
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.drawImage(QRectF(r), lights_.Image(), source);
-        if (anyOver_) p.drawImage(QRectF(r), overs_, source);
+        if (anyOver_) p.drawImage(QRectF(r), overs_, source(r));
     }
 }
 

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
-#include <vector>
+#include <functional>
 
 #include "shell/ui/SkinContainer.h"
 #include "shell/ui/controls/CDeviceKeyButtonUI.h"
@@ -46,8 +46,13 @@ public:
     // The picture that paints `key`, or null when the key paints itself.
     static CSelectPanelUI* PaintingPicture(const QWidget* key);
 
-    // A key at `place` changed its look: repainted with the others marked in
-    // the same turn of the event loop.
+    // The light shape of the keys with light picture `image` at `size`,
+    // made by `make` for the first of them.
+    const LightShape& SharedLightShape(const QString& image, QSize size, qreal dpr,
+                                       const std::function<LightShape()>& make);
+
+    // A key at `place` changed its look: repainted with the others marked
+    // before the next paint.
     void MarkKey(const QRect& place);
 
 protected:
@@ -67,24 +72,30 @@ private:
     bool FitLayers();
     // Composes the keys' layers within `area` again.
     void Compose(const QRect& area);
-    void RepaintMarked();
     const QList<CDeviceKeyButtonUI*>& PaintedKeys();
 
     QWidget* surface_;  // holds the keys; Qt paints nothing of it
     QImage backdrop_;   // the panels behind the picture, at backdropAt_
     QRect backdropAt_;  // the picture's place in its window when drawn
     // The picture in three layers, each for every key at once: the keys'
-    // looks under their lights over the backdrop, the lights in their
-    // colours, the keys' looks over their lights.
+    // looks under their lights with their lights' shadows over the
+    // backdrop, the lights in their colours (added to it), the keys' looks
+    // over their lights.
     QImage base_;
     KeyLights lights_;
     QImage overs_;
     bool anyOver_ = false;
-    QHash<const CDeviceKeyButtonUI*, QRect> composed_;  // where each key is in the layers
+    QHash<QString, LightShape> lightShapes_;  // shared by keys of one light and size
+    struct Composed {
+        QRect place;
+        int shade = 0;
+    };
+    QHash<const CDeviceKeyButtonUI*, Composed> composed_;  // each key as in the layers
     bool composeAll_ = true;
     QList<CDeviceKeyButtonUI*> painted_;  // the keys on the surface, bottom first
     bool paintedStale_ = true;
-    std::vector<QRect> marked_;
+    int marked_ = 0;   // keys marked since the last paint
+    QRect markedAll_;  // where they are
     bool adoptQueued_ = false;
     bool pressed_ = false;
     bool dragging_ = false;
