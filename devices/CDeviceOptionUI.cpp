@@ -182,15 +182,16 @@ void CDeviceOptionUI::ArmFramePump(int periodMs) {
 }
 
 void CDeviceOptionUI::ResumeFramePump() {
-    // A change goes out at once, unless the last frame was too recent: then
-    // as soon as the stream's or the picture's interval allows.
+    // A change goes out at once, unless the device owes its frame or picture
+    // only later: then the pump waits for that. (A clock of the pump's own
+    // would drift from the device's, and a change posted a little before it
+    // would wait for a timer, a second wake-up, at every frame.)
     if (!device_) return;
-    const uint64_t sinceLast = context_.clock->NowMs() - lastPumpMs_;
-    const auto period = static_cast<uint64_t>(device_->FramePumpPeriodMs());
-    if (sinceLast >= period) {
-        OnFramePump();
+    const int pending = device_->FramePendingMs(device_->LedColours().Generation());
+    if (pending > 1) {
+        ArmFramePump(pending);
     } else {
-        ArmFramePump(static_cast<int>(period - sinceLast));
+        OnFramePump();
     }
 }
 
@@ -199,7 +200,6 @@ void CDeviceOptionUI::OnFramePump() {
         loop_.KillTimer(this, kFramePump);
         return;
     }
-    lastPumpMs_ = context_.clock->NowMs();
     // The device repaints the LED buttons whose colour changed; nothing else
     // of the panel changes with a frame.
     const uint64_t generation = device_->LedColours().Generation();

@@ -100,7 +100,6 @@ private:
     int powerIndex_ = -1;
     int failedLinks_ = 0;
     int pumpPeriod_ = 0;
-    uint64_t lastPumpMs_ = 0;
 };
 
 }  // namespace omni

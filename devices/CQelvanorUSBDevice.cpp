@@ -320,7 +320,7 @@ int CQelvanorUSBDevice::FramePendingMs(uint64_t generation) const {
     }
     if (LightingControl() && (generation != paintedGeneration_ || wantedLook_ != paintedLook_) &&
         PictureShown())
-        owe(nextPictureMs_);
+        owe(nextPictureMs_.load());
     return pending;
 }
 
@@ -344,8 +344,9 @@ bool CQelvanorUSBDevice::PictureDue(uint64_t generation, int look) {
     // Pictures fall due on a grid of the interval, so a pump that runs at the
     // picture's rate and fires a little late does not lose every other frame.
     const uint64_t now = context_.clock->NowMs();
-    if (now < nextPictureMs_) return false;
-    nextPictureMs_ = std::max(nextPictureMs_ + kPictureIntervalMs, now + kPictureIntervalMs / 2);
+    const uint64_t due = nextPictureMs_.load();
+    if (now < due) return false;
+    nextPictureMs_.store(std::max(due + kPictureIntervalMs, now + kPictureIntervalMs / 2));
     paintedGeneration_ = generation;
     paintedLook_ = look;
     return true;
@@ -515,12 +516,15 @@ void CQelvanorUSBDevice::LightThreadBody(Event& stop) {
         if (StreamsLighting() && !streamed) {
             ResumePumpIfChanged(seen);
         } else if (PictureSeen() && ledColours_.Generation() != seen) {
+            // Not before the picture falls due either: the window then paints
+            // at once, instead of waking again when it is due.
             const uint64_t now = clock.NowMs();
-            if (now >= nextPictureWakeMs) {
+            const uint64_t due = std::max(nextPictureWakeMs, nextPictureMs_.load());
+            if (now >= due) {
                 ResumePumpIfChanged(seen);
                 nextPictureWakeMs = now + kPictureIntervalMs;
             } else {
-                waitMs = std::min(waitMs, static_cast<int>(nextPictureWakeMs - now));
+                waitMs = std::min(waitMs, static_cast<int>(due - now));
             }
         }
         if (Event::WaitAny({&stop, &lightWake_}, waitMs) == 0) break;

@@ -336,7 +336,8 @@ protected:
     uint64_t streamedGeneration_ = ~uint64_t{0};
     uint64_t lastStreamMs_ = 0;
     std::vector<uint32_t> shownLights_;  // level << 24 | rgb shown by each LED button
-    uint64_t nextPictureMs_ = 0;
+    // When the picture falls due; the light thread times its batches by it.
+    std::atomic<uint64_t> nextPictureMs_{0};
     uint64_t paintedGeneration_ = ~uint64_t{0};
     int paintedLook_ = 0;
     int wantedLook_ = 0;
