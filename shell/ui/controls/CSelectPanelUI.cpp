@@ -255,16 +255,16 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
 
     // Three blits per rectangle: the keys under their lights with their
     // shadows over the backdrop, the lights added, what the keys draw over
-    // their lights. Qt shares an addition of more than
-    // about a hundred lines out to its thread pool, whose wake-ups at every
-    // frame cost more than the addition: it goes in bands of fewer lines.
+    // their lights. Qt shares an addition of more than about a hundred lines
+    // out to its thread pool, whose wake-ups at every frame cost more than
+    // the addition: it goes in bands of fewer lines.
     constexpr int kBandLines = 64;
     const qreal dpr = backdrop_.devicePixelRatio();
+    auto source = [dpr](const QRect& r) {
+        return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+    };
     QPainter p(this);
     for (const QRect& r : dirty) {
-        auto source = [dpr](const QRect& r) {
-            return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
-        };
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(QRectF(r), base_, source(r));
         p.setCompositionMode(QPainter::CompositionMode_Plus);
