@@ -188,7 +188,7 @@ void CDeviceOptionUI::ResumeFramePump() {
     // would wait for a timer, a second wake-up, at every frame.)
     if (!device_) return;
     const int pending = device_->FramePendingMs(device_->LedColours().Generation());
-    if (pending > 1) {
+    if (pending > 1) {  // 1: due now (or within the millisecond)
         ArmFramePump(pending);
     } else {
         OnFramePump();

@@ -75,7 +75,6 @@ void CQelvanorUSBDevice::SetKeyCount(size_t count) {
 
 void CQelvanorUSBDevice::SetLedCount(size_t count) {
     ledButtons_.assign(count, nullptr);
-    ledPicture_ = nullptr;
     ledColours_.Resize(count);
 }
 
@@ -197,7 +196,6 @@ void CQelvanorUSBDevice::AttachPanel() {
     if (panelName_.empty()) {
         keyButtons_.clear();
         ledButtons_.clear();
-        ledPicture_ = nullptr;
         ledColours_.Resize(0);
         return;
     }

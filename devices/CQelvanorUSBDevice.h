@@ -319,7 +319,7 @@ protected:
     UiControl* selectPanel_ = nullptr;
     std::vector<UiKeyButton*> keyButtons_;
     std::vector<UiKeyButton*> ledButtons_;
-    UiControl* ledPicture_ = nullptr;  // the container the LED buttons were bound on
+    UiControl* ledPicture_ = nullptr;  // what the first LED button sat on when bound
     LedColourArray ledColours_;
     LightParameterBlock lightParameters_;
     // The base effects' state and the reaction buffers, used by the light thread.

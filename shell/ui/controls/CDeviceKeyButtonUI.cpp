@@ -68,13 +68,7 @@ void CDeviceKeyButtonUI::RenderLayers() {
     const qreal dpr = devicePixelRatioF();
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    auto blank = [&] {
-        QImage image((size() * dpr), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        return image;
-    };
-    under_ = blank();
+    under_ = ClearLayer(size(), dpr);
     {
         QStylePainter p(&under_, this);
         p.setFont(font());
@@ -86,7 +80,7 @@ void CDeviceKeyButtonUI::RenderLayers() {
     overBlank_ = keySetHidden_ && !label && property("foreimage").toString().isEmpty() &&
                  property("hotforeimage").toString().isEmpty();
     // Most LEDs draw nothing over their light: they keep no image for it.
-    over_ = overBlank_ ? QImage() : blank();
+    over_ = overBlank_ ? QImage() : ClearLayer(size(), dpr);
     if (!overBlank_) {
         QStylePainter p(&over_, this);
         p.setFont(font());
@@ -127,15 +121,9 @@ static QRect CoveredBounds(const QImage& shape) {
 }
 
 LightShape CDeviceKeyButtonUI::RenderLightShape(qreal dpr) const {
-    auto blank = [&] {
-        QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        return image;
-    };
     const QRect all(QPoint(), size());
     LightShape light;
-    light.shadow = blank();
+    light.shadow = ClearLayer(size(), dpr);
     {
         QPainter p(&light.shadow);
         if (!DrawImageString(p, all, property("lightimage").toString())) {
@@ -153,7 +141,7 @@ LightShape CDeviceKeyButtonUI::RenderLightShape(qreal dpr) const {
         p.fillRect(all, Qt::black);
     }
     light.bounds = CoveredBounds(light.shadow);
-    light.mask = blank();
+    light.mask = ClearLayer(size(), dpr);
     light.mask.fill(Qt::black);
     QPainter p(&light.mask);
     p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
@@ -161,13 +149,21 @@ LightShape CDeviceKeyButtonUI::RenderLightShape(qreal dpr) const {
     return light;
 }
 
+QImage ClearLayer(QSize size, qreal dpr) {
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QRectF InPixels(const QRect& r, qreal dpr) {
+    return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+}
+
 void KeyLights::Fit(QSize size, qreal dpr) {
-    const QSize pixels = size * dpr;
-    if (image_.size() == pixels && image_.devicePixelRatio() == dpr) return;
+    if (image_.size() == size * dpr && image_.devicePixelRatio() == dpr) return;
     painter_.reset();
-    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    image_.setDevicePixelRatio(dpr);
-    image_.fill(Qt::transparent);
+    image_ = ClearLayer(size, dpr);
     ++generation_;
 }
 
@@ -205,10 +201,8 @@ bool CDeviceKeyButtonUI::TintLight(KeyLights& lights, QPoint at) {
     tint.fillRect(place,
                   QColor(atLevel(colour.red()), atLevel(colour.green()), atLevel(colour.blue())));
     tint.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const qreal dpr = light_.mask.devicePixelRatio();
-    const QRect& b = light_.bounds;
     tint.drawImage(QRectF(place), light_.mask,
-                   QRectF(b.x() * dpr, b.y() * dpr, b.width() * dpr, b.height() * dpr));
+                   InPixels(light_.bounds, light_.mask.devicePixelRatio()));
     return true;
 }
 
@@ -264,7 +258,7 @@ void CDeviceKeyButtonUI::PaintKey(QPainter& p, QPoint at, KeyLights& lights) {
     if (litLook_ != 0) {
         const qreal dpr = lights.Image().devicePixelRatio();
         p.setCompositionMode(QPainter::CompositionMode_Plus);
-        p.drawImage(QRect(at, size()), lights.Image(), QRectF(QPointF(at) * dpr, QSizeF(size()) * dpr));
+        p.drawImage(QRect(at, size()), lights.Image(), InPixels(QRect(at, size()), dpr));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (!overBlank_) p.drawImage(at, over_);

@@ -11,6 +11,12 @@
 
 namespace omni {
 
+// A clear image of `size` logical pixels at `dpr`, as every layer of a key
+// or picture starts.
+QImage ClearLayer(QSize size, qreal dpr);
+// `r` in the pixels of an image at `dpr`.
+QRectF InPixels(const QRect& r, qreal dpr);
+
 // Where the keys of a picture put their lights in the picture's colours: one
 // image with a place for each key, and one painter for a whole paint pass
 // (beginning a painter costs more than tinting a key).

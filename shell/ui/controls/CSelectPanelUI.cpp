@@ -157,13 +157,7 @@ bool CSelectPanelUI::FitLayers() {
     if (!backdrop_.isNull() && at == backdropAt_ && backdrop_.devicePixelRatio() == dpr)
         return false;
     backdropAt_ = at;
-    auto blank = [&] {
-        QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        return image;
-    };
-    backdrop_ = blank();
+    backdrop_ = ClearLayer(size(), dpr);
     // Each panel from the window down draws itself only, then the picture its
     // own background: the keys are drawn over it.
     QList<QWidget*> behind;
@@ -180,17 +174,15 @@ bool CSelectPanelUI::FitLayers() {
         SkinPaint::Foreground(own, this);
     }
     base_ = backdrop_;
-    overs_ = blank();
+    overs_ = ClearLayer(size(), dpr);
     lights_.Fit(size(), dpr);
     return true;
 }
 
 void CSelectPanelUI::Compose(const QRect& area) {
-    const qreal dpr = backdrop_.devicePixelRatio();
-    const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
     QPainter base(&base_);
     base.setCompositionMode(QPainter::CompositionMode_Source);
-    base.drawImage(QRectF(area), backdrop_, source);
+    base.drawImage(QRectF(area), backdrop_, InPixels(area, backdrop_.devicePixelRatio()));
     base.setCompositionMode(QPainter::CompositionMode_SourceOver);
     base.setClipRect(area);
     QPainter over(&overs_);
@@ -260,9 +252,7 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
     // the addition: it goes in bands of fewer lines.
     constexpr int kBandLines = 64;
     const qreal dpr = backdrop_.devicePixelRatio();
-    auto source = [dpr](const QRect& r) {
-        return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
-    };
+    auto source = [dpr](const QRect& r) { return InPixels(r, dpr); };
     QPainter p(this);
     for (const QRect& r : dirty) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
