@@ -473,17 +473,13 @@ void CQelvanorHS6533Device::StreamLightFrame() {
     if (!StreamDue(ledColours_.Generation())) return;
     std::array<LedColour, HeadsetLedReports::kLedCount> leds{};
     for (size_t i = 0; i < leds.size() && i < ledColours_.size(); ++i) leds[i] = ledColours_.Get(i);
-    Worker().RunForFailure(
-        [&port = Port(), frame = HeadsetLedReports::Frame(leds.data(), leds.size())] {
-            for (const auto& report : frame) {
-                if (!port.CableChannel().SetOutputReport(report.data(), report.size()))
-                    return int{kResultWriteFailed};
-            }
-            return int{kResultOk};
-        },
-        [this](int result) {
-            if (result != kResultDropped) PauseStream();
-        });
+    SendStreamFrame([&port = Port(), frame = HeadsetLedReports::Frame(leds.data(), leds.size())] {
+        for (const auto& report : frame) {
+            if (!port.CableChannel().SetOutputReport(report.data(), report.size()))
+                return int{kResultWriteFailed};
+        }
+        return int{kResultOk};
+    });
 }
 
 int CQelvanorHS6533Device::LightPass(uint32_t& count, uint64_t /*msSinceTick*/) {

@@ -412,13 +412,26 @@ void CQelvanorUSBDevice::StreamLightFrame() {
 }
 
 void CQelvanorUSBDevice::StreamFrame(const uint8_t* data, size_t count) {
-    worker_.RunForFailure(
-        [&port = commandPort_, frame = std::vector<uint8_t>(data, data + count)] {
-            return port.StreamLightFrame(frame.data(), frame.size());
-        },
-        [this](int result) {
-            if (result != kResultDropped) PauseStream();
-        });
+    SendStreamFrame([&port = commandPort_, frame = std::vector<uint8_t>(data, data + count)] {
+        return port.StreamLightFrame(frame.data(), frame.size());
+    });
+}
+
+void CQelvanorUSBDevice::SendStreamFrame(const DeviceWorker::Work& send) {
+    auto failed = [this](int result) {
+        if (result != kResultDropped) PauseStream();
+    };
+    if (context_.loop->IsLoopThread()) {
+        worker_.RunForFailure(send, std::move(failed));
+        return;
+    }
+    // Off the window's thread the frame goes out from here: handing it to the
+    // worker would wake its thread at every frame. Work queued since the
+    // worker was found idle goes first, and the frame is owed again.
+    if (!worker_.RunHereIfIdle(send, std::move(failed))) {
+        std::lock_guard lock(streamLock_);
+        streamedGeneration_ = ~uint64_t{0};
+    }
 }
 
 void CQelvanorUSBDevice::PauseStream() {

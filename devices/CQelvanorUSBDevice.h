@@ -303,8 +303,13 @@ protected:
     // 0 when the colours of `generation` went out, else the ms until the frame
     // owed can go (at least 1).
     int StreamOwedMs(uint64_t generation) const;
-    // Sends a composed frame on the worker; a failure pauses the stream.
+    // Sends a composed frame; a failure pauses the stream.
     void StreamFrame(const uint8_t* data, size_t count);
+    // Sends a frame `send` writes to the port: from the calling thread when it
+    // is not the loop thread and the worker is idle, else on the worker. A
+    // frame that finds the worker busy is owed again; a failure pauses the
+    // stream.
+    void SendStreamFrame(const DeviceWorker::Work& send);
     // Whether a frame should go to the device: the LEDs changed since the last
     // stream (5 ms ago at least), or a second passed (a device that missed a
     // frame catches up). Any thread; marks the frame sent.

@@ -41,6 +41,28 @@ int DeviceWorker::Queue(Job job) {
     return kResultQueued;
 }
 
+bool DeviceWorker::RunHereIfIdle(const Work& work, Done onFailure) {
+    if (mode_ == Mode::Inline) {
+        Queue({work, std::move(onFailure), true});
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (running_ || !queue_.empty()) return false;
+        running_ = true;  // the worker's own thread waits meanwhile
+    }
+    const int result = work();
+    if (result != kResultOk) Deliver(std::move(onFailure), result);
+    bool queued = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_ = false;
+        queued = !queue_.empty();
+    }
+    if (queued) wake_.notify_one();  // the worker's thread sleeps on otherwise
+    return true;
+}
+
 void DeviceWorker::Drop() {
     std::deque<Job> dropped;
     {
@@ -60,7 +82,7 @@ bool DeviceWorker::Idle() const {
 void DeviceWorker::Body() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        wake_.wait(lock, [this] { return stopping_ || (!queue_.empty() && !running_); });
         if (stopping_) return;
         Job job = std::move(queue_.front());
         queue_.pop_front();

@@ -29,6 +29,11 @@ constexpr int kResultQueued = 2;
 //   work; for work that was dropped it gets kResultDropped.
 // - RunForFailure() is Run() whose `onFailure` hears only of a result other
 //   than kResultOk: a stream of frames wakes the loop for a failure alone.
+// - RunHereIfIdle() runs work at once on the calling thread when nothing is
+//   queued or running, in the worker's place: work queued meanwhile waits for
+//   it, as it would for the worker's own. False, with work not run, when the
+//   worker was busy. For threads that may wait on the device (never the loop
+//   thread); a failure reaches `onFailure` as with RunForFailure().
 // - Drop() discards what is queued (each done is still told); the running work
 //   finishes. The destructor drops, then waits for the running work.
 // - Inline mode (tests on a virtual clock, no window): work runs at once on
@@ -47,6 +52,7 @@ public:
     // Returns work's result in inline mode, kResultQueued otherwise.
     int Run(Work work, Done done = {});
     int RunForFailure(Work work, Done onFailure);
+    bool RunHereIfIdle(const Work& work, Done onFailure);
     void Drop();
     // Whether nothing is queued or running.
     bool Idle() const;
