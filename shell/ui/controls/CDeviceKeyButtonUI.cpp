@@ -246,7 +246,7 @@ const QImage& CDeviceKeyButtonUI::Over() {
     return overBlank_ ? none : over_;
 }
 
-void CDeviceKeyButtonUI::PaintKey(QPainter& p, QPoint at, KeyLights& lights) {
+void CDeviceKeyButtonUI::DrawUnderLight(QPainter& p, QPoint at) {
     RenderLayersIfStale();
     p.drawImage(at, under_);
     if (const int level = ShadeLevel()) {
@@ -254,6 +254,10 @@ void CDeviceKeyButtonUI::PaintKey(QPainter& p, QPoint at, KeyLights& lights) {
         p.drawImage(at, light_.shadow);
         p.setOpacity(1.0);
     }
+}
+
+void CDeviceKeyButtonUI::PaintKey(QPainter& p, QPoint at, KeyLights& lights) {
+    DrawUnderLight(p, at);
     TintLight(lights, at);
     if (litLook_ != 0) {
         const qreal dpr = lights.Image().devicePixelRatio();

@@ -99,13 +99,14 @@ public:
     void PaintKey(QPainter& painter, QPoint at, KeyLights& lights);
 
     // The layers one at a time, for a picture that keeps each layer of all
-    // its keys in one image: the look under the light (Under(), then
-    // Shadow() at ShadeLevel() / 255 opacity: a lit key darkens as much as
-    // its light covers it), the light in its colour added to that (Qt's
-    // Plus), and the look over the light (Over()). Together they show the key
-    // as its light drawn over its look would. LayersCurrent() says whether
-    // the looks still match the key's state; Under(), Shadow() and Over()
-    // make them again when they do not. It leaves out the key's size and
+    // its keys in one image: the look under the light (DrawUnderLight():
+    // Under(), then Shadow() at ShadeLevel() / 255 opacity, as a lit key
+    // darkens as much as its light covers it), the light in its colour added
+    // to that (Qt's Plus), and the look over the light (Over()). Together
+    // they show the key as its light drawn over its look would.
+    // LayersCurrent() says whether the looks still match the key's state;
+    // Under(), Shadow(), DrawUnderLight() and Over() make them again when
+    // they do not. It leaves out the key's size and
     // scale: a picture composes a key whose place or scale changed anew
     // anyway, and asking a widget its scale at every frame costs. TintLight()
     // puts the light in its colour at `at` of `lights` (or clears that place
@@ -113,6 +114,7 @@ public:
     bool LayersCurrent() const;
     const QImage& Under();
     const QImage& Shadow();
+    void DrawUnderLight(QPainter& painter, QPoint at);
     const QImage& Over();  // null when the key draws nothing over its light
     int ShadeLevel() const { return lightOn_ && lightLevel_ > 0 ? qMin(lightLevel_, 255) : 0; }
     bool TintLight(KeyLights& lights, QPoint at);

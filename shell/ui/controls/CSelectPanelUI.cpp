@@ -195,15 +195,9 @@ void CSelectPanelUI::Compose(const QRect& area) {
     lights.fillRect(area, Qt::transparent);
     for (CDeviceKeyButtonUI* key : PaintedKeys()) {
         const QRect place = key->isHidden() ? QRect() : key->geometry();
-        const int shade = key->ShadeLevel();
-        composed_.insert(key, {place, shade});
+        composed_.insert(key, {place, key->ShadeLevel()});
         if (!place.intersects(area)) continue;
-        base.drawImage(place.topLeft(), key->Under());
-        if (shade) {
-            base.setOpacity(shade / 255.0);
-            base.drawImage(place.topLeft(), key->Shadow());
-            base.setOpacity(1.0);
-        }
+        key->DrawUnderLight(base, place.topLeft());
         if (const QImage& look = key->Over(); !look.isNull()) {
             over.drawImage(place.topLeft(), look);
             anyOver_ = true;
