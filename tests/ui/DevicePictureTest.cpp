@@ -23,8 +23,10 @@ using test::Item;
 using test::UiFile;
 
 std::string Key(const std::string& name, int x, const std::string& light) {
-    return "<widget class=\"CDeviceKeyButtonUI\" name=\"" + name + "\">"
-           "<property name=\"geometry\"><rect><x>" + std::to_string(x) +
+    return "<widget class=\"CDeviceKeyButtonUI\" name=\"" + name +
+           "\">"
+           "<property name=\"geometry\"><rect><x>" +
+           std::to_string(x) +
            "</x><y>10</y><width>30</width><height>30</height></rect></property>" +
            test::Prop("userdata", "light_" + name.substr(4)) +
            (light.empty() ? "" : test::Prop("lightimage", light)) + "</widget>";
@@ -70,7 +72,7 @@ protected:
         const std::string file = (dir_ / "square.png").string();
         ASSERT_TRUE(square.save(QString::fromStdString(file)));
         const std::string picture =
-            "<property name=\"minimumSize\"><size><width>200</width><height>60</height></size>"
+            "<property name=\"minimumSize\"><size><width>200</width><height>100</height></size>"
             "</property>" +
             test::Prop("bkcolor", "#FF000000") +
             "<property name=\"styleSheet\"><string notr=\"true\">omni--CDeviceKeyButtonUI "
@@ -78,7 +80,7 @@ protected:
             Key("key_0", 10, file) + Key("key_1", 60, file) + Key("key_2", 110, "");
         window_ = std::make_unique<test::TestWindow>(
             WriteLayout("picture.xml", UiFile(Item("CSelectPanelUI", "picture", picture))));
-        ASSERT_TRUE(window_->Create(nullptr, "test", 0, 0, 300, 120));
+        ASSERT_TRUE(window_->Create(nullptr, "test", 0, 0, 300, 160));
         window_->ShowWindow(true);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->GetWidget()));
         test::WaitFor([] { return false; }, 20);
@@ -93,9 +95,7 @@ protected:
     QWidget* W(const char* name) { return QtControl::WidgetOf(Find(name)); }
     QWidget* Picture() { return W("picture"); }
     // Where a key sits, in the window's and in the picture's coordinates.
-    QPoint InWindow(const char* key, QPoint at) {
-        return W(key)->mapTo(window_->GetWidget(), at);
-    }
+    QPoint InWindow(const char* key, QPoint at) { return W(key)->mapTo(window_->GetWidget(), at); }
     QRect OnPicture(const char* key) {
         return QRect(W(key)->mapTo(Picture(), QPoint()), W(key)->size());
     }
@@ -282,7 +282,8 @@ TEST_F(DevicePictureTest, AGlowTintedInPlaceLooksAsOneTintedAfresh) {
 
 // The picture adds a key's light to its darkened look; that shows what a
 // painter shows drawing the light's shape, tinted, between the key's looks
-// under and over it (here a soft glow under a label and a mark).
+// under and over it (here a soft glow under a label and a mark), wherever
+// the key sits: the picture adds the lights a few lines at a time.
 TEST_F(DevicePictureTest, ALitKeyLooksAsItsLightDrawnBetweenItsLooks) {
     auto* button = qobject_cast<CDeviceKeyButtonUI*>(W("key_2"));
     ASSERT_NE(button, nullptr);
@@ -293,27 +294,30 @@ TEST_F(DevicePictureTest, ALitKeyLooksAsItsLightDrawnBetweenItsLooks) {
         uint32_t rgb;
         int level;
     } cases[] = {{0x3366CC, 255}, {0xFF8000, 100}, {0xFFFFFF, 30}};
-    for (const auto& c : cases) {
-        Find("key_2")->AsKeyButton()->SetLight(c.rgb, c.level, true);
-        const QImage shown = Picture()->grab().toImage().copy(OnPicture("key_2"));
-        QImage light = button->Shadow().copy();  // the light's shape, its coverage as alpha
-        {
-            QPainter p(&light);
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            QColor colour = QColor::fromRgb(c.rgb);
-            colour.setAlpha(c.level);
-            p.fillRect(light.rect(), colour);
+    for (const int top : {10, 47, 63, 65}) {
+        W("key_2")->move(110, top);
+        for (const auto& c : cases) {
+            Find("key_2")->AsKeyButton()->SetLight(c.rgb, c.level, true);
+            const QImage shown = Picture()->grab().toImage().copy(OnPicture("key_2"));
+            QImage light = button->Shadow().copy();  // the light's shape, its coverage as alpha
+            {
+                QPainter p(&light);
+                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                QColor colour = QColor::fromRgb(c.rgb);
+                colour.setAlpha(c.level);
+                p.fillRect(light.rect(), colour);
+            }
+            QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(QColor(0x40, 0x80, 0xC0));  // the picture's background
+            {
+                QPainter p(&drawn);
+                p.drawImage(0, 0, button->Under());
+                p.drawImage(0, 0, light);
+                p.drawImage(0, 0, button->Over());
+            }
+            EXPECT_LE(LargestDifference(shown, drawn), 2)
+                << std::hex << c.rgb << " at " << std::dec << c.level << ", key at " << top;
         }
-        QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(QColor(0x40, 0x80, 0xC0));  // the picture's background
-        {
-            QPainter p(&drawn);
-            p.drawImage(0, 0, button->Under());
-            p.drawImage(0, 0, light);
-            p.drawImage(0, 0, button->Over());
-        }
-        EXPECT_LE(LargestDifference(shown, drawn), 2)
-            << std::hex << c.rgb << " at " << std::dec << c.level;
     }
 }
 
