@@ -106,11 +106,11 @@ public:
     // they show the key as its light drawn over its look would.
     // LayersCurrent() says whether the looks still match the key's state;
     // Under(), Shadow(), DrawUnderLight() and Over() make them again when
-    // they do not. It leaves out the key's size and
-    // scale: a picture composes a key whose place or scale changed anew
-    // anyway, and asking a widget its scale at every frame costs. TintLight()
-    // puts the light in its colour at `at` of `lights` (or clears that place
-    // while the light is off) and says whether it changed anything.
+    // they do not. It leaves out the key's size and scale: a picture
+    // composes a key whose place or scale changed anew anyway, and asking a
+    // widget its scale at every frame costs. TintLight() puts the light in
+    // its colour at `at` of `lights` (or clears that place while the light
+    // is off) and says whether it changed anything.
     bool LayersCurrent() const;
     const QImage& Under();
     const QImage& Shadow();

@@ -246,19 +246,18 @@ void CSelectPanelUI::paintEvent(QPaintEvent* event) {
     // the addition: it goes in bands of fewer lines.
     constexpr int kBandLines = 64;
     const qreal dpr = backdrop_.devicePixelRatio();
-    auto source = [dpr](const QRect& r) { return InPixels(r, dpr); };
     QPainter p(this);
     for (const QRect& r : dirty) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QRectF(r), base_, source(r));
+        p.drawImage(QRectF(r), base_, InPixels(r, dpr));
         p.setCompositionMode(QPainter::CompositionMode_Plus);
         const int band = qMax(1, int(kBandLines / dpr));
         for (int y = r.top(); y <= r.bottom(); y += band) {
             const QRect part(r.left(), y, r.width(), qMin(band, r.bottom() + 1 - y));
-            p.drawImage(QRectF(part), lights_.Image(), source(part));
+            p.drawImage(QRectF(part), lights_.Image(), InPixels(part, dpr));
         }
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (anyOver_) p.drawImage(QRectF(r), overs_, source(r));
+        if (anyOver_) p.drawImage(QRectF(r), overs_, InPixels(r, dpr));
     }
 }
 
